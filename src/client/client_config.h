@@ -1,0 +1,33 @@
+#pragma once
+// The client configuration KvelaClient.ini and the decision whether the local copy needs an update.
+#include <string>
+#include <vector>
+
+#include "client/client_environment.h"
+
+// Decisions of LoadClientConfig.
+constexpr int NotConfigured = -1;
+constexpr int UpToDate = 0;
+constexpr int UpdateNeeded = 1;
+
+// What LoadClientConfig reads.
+struct TClientSetup {
+  std::string LocalDir;
+  std::string NetworkDir;
+  std::string AppCommand;
+  std::string MarkerText;
+  std::vector<std::string> SkipList;
+};
+
+// The configuration file: ClientIniPath, else the program's path with extension "ini"; when nothing
+// is there but C:\KvelaClient\KvelaClient.ini exists, that one (remembered in ClientIniPath).
+[[nodiscard]] std::string ConfigFileName(IClientEnvironment& env);
+
+// Reads the configuration and the network folder's marker and skip list, logs each reason for an
+// update, installs the client when its BIN folder is missing, and returns the decision.
+[[nodiscard]] int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup);
+
+// Names of the control files in the network folder and of the configuration's sections and keys.
+inline constexpr const char* MarkerFileName = "KvelaLocalUpdateRequire.txt";
+inline constexpr const char* SkipListFileName = "KvelaLocalUpdateSkip.txt";
+inline constexpr const char* FallbackIniPath = "C:\\KvelaClient\\KvelaClient.ini";

@@ -1,0 +1,4 @@
+#include "client/client_state.h"
+
+std::string ClientIniPath;
+bool InstalledElsewhere = false;

@@ -1,0 +1,23 @@
+// KvelaClient: keeps the local copy of the ERP client in step with the network folder and starts it.
+#include <windows.h>
+
+#include <exception>
+
+#include "client/entry_sequence.h"
+#include "client/win/win_client_environment.h"
+#include "client/win/win_run_modes.h"
+#include "system/win/ansi.h"
+#include "system/win/process_facts.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  try {
+    TWinClientEnvironment env;
+    TWinRunModes modes(HasSwitch("useerrorlevel"));
+    return RunEntrySequence(env, modes, HasSwitch("edit"));
+  } catch (const std::exception& error) {
+    // An error nobody expected: show it like any application error, and let a calling batch file
+    // fall back to the network copy, whose state does not depend on this workstation.
+    MessageBoxW(nullptr, AnsiToWide(error.what()).c_str(), L"KvelaClient", MB_OK | MB_ICONERROR);
+    return ExitStartNetwork;
+  }
+}

@@ -1,0 +1,31 @@
+#include "client/update_log.h"
+
+#include "system/paths.h"
+#include "system/text_lines.h"
+
+std::string UpdateLogLine(const TLocalTime& now, const std::string& text) {
+  return FormatDatePicture("dd.mm.yyyy", now) + " " + FormatTimePicture("hh:mm:ss", now) + " | " + text;
+}
+
+namespace {
+
+// Keeps the newer half of the lines. The rewrite goes through a temporary file, so a failure
+// leaves the log as it was.
+void HalveLog(IFileStore& files, const std::string& logPath) {
+  std::string bytes;
+  if (files.ReadAll(logPath, bytes) != TReadResult::Ok) return;
+  std::vector<std::string> lines = SplitLines(bytes);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(lines.size() / 2));
+  (void)files.ReplaceAll(logPath, JoinLines(lines));
+}
+
+}  // namespace
+
+void WriteUpdateLog(IClientEnvironment& env, const std::string& text) {
+  IFileStore& files = env.Files();
+  const std::string logPath = ChangeExt(env.OwnProgramPath(), "log");
+  if (files.Size(logPath) > UpdateLogLimit) HalveLog(files, logPath);
+  (void)files.Append(logPath, UpdateLogLine(env.Now(), text) + "\r\n");
+}

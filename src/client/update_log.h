@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "client/client_environment.h"
+
+// Appends "dd.mm.yyyy hh:mm:ss | text" to the update log next to the program (extension "log").
+// A log above 10 MiB first loses the older half of its lines. Failures are not reported.
+void WriteUpdateLog(IClientEnvironment& env, const std::string& text);
+
+// The log line without its line end.
+[[nodiscard]] std::string UpdateLogLine(const TLocalTime& now, const std::string& text);
+
+// Above this size the older half of the log's lines is dropped before the next line is added.
+constexpr long long UpdateLogLimit = 10485760;

@@ -1,0 +1,30 @@
+#pragma once
+// Path helpers. Separators are "\" and "/"; only ExpandPath looks at the file system, and it does so
+// through the ICurrentFolders it is given.
+#include <string>
+#include <string_view>
+
+std::string AddBackslash(std::string_view path);
+std::wstring AddBackslashW(std::wstring_view path);
+std::string RemoveBackslash(std::string_view path);
+std::string ExtractDir(std::string_view path);
+std::string ExtractName(std::string_view path);
+std::string ExtractBareName(std::string_view path);
+std::string ExtractExt(std::string_view path);
+std::string ChangeExt(std::string_view path, std::string_view extension);
+
+// Adds "\\?\" to paths longer than 200 characters and strips it from shorter ones (exactly 200: unchanged).
+std::string LongPath(std::string_view path);
+std::wstring LongPathW(std::wstring_view path);
+
+// Where ExpandPath gets the current folders from.
+class ICurrentFolders {
+public:
+  virtual ~ICurrentFolders() = default;
+  // The process's current folder, e.g. "C:\Work".
+  virtual std::string CurrentFolder() = 0;
+  // The current folder of a drive (upper-case letter), e.g. "D:\Data"; "D:\" when it has none.
+  virtual std::string DriveCurrentFolder(char driveLetter) = 0;
+};
+
+std::string ExpandPath(std::string_view path, ICurrentFolders& folders);

@@ -1,0 +1,12 @@
+#pragma once
+// IFileStore over the Win32 file API, with long-path prefixes and wide names.
+#include "system/file_store.h"
+
+class WinFileStore final : public IFileStore {
+public:
+  TReadResult ReadAll(const std::string& path, std::string& bytes) override;
+  bool ReplaceAll(const std::string& path, std::string_view bytes) override;
+  bool Append(const std::string& path, std::string_view bytes) override;
+  int64_t Size(const std::string& path) override;
+  bool ForceDirs(const std::string& folder) override;
+};
