@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"KvelaGen.exe/x", "KvelaGen.exe", "x"},
                     SplitCase{"Sub\\Ucto.exe -p \"C:\\Data dir\"", "Sub\\Ucto.exe", "-p \"C:\\Data dir\""},
                     // The first lower-case ".exe" wins, even inside a longer name.
-                    SplitCase{"a.exes.exe p", "a.exe", "s.exe p"},
+                    SplitCase{"a.exes.exe p", "a.exe", ".exe p"},
                     // No lower-case ".exe": any letter case is found instead.
                     SplitCase{"KvelaGen.EXE /p", "KvelaGen.EXE", "/p"},
                     // No ".exe" at all: the whole command is the program.

@@ -1,0 +1,90 @@
+#include "config/config.h"
+
+#include "config/ansi_case.h"
+#include "system/text.h"
+
+namespace {
+
+constexpr size_t kMaxSectionName = 255;
+
+}  // namespace
+
+TConfig::TConfig(IFileStore& files) : files_(files) {}
+
+TConfig::~TConfig() {
+  // A destructor must not throw: a save that fails here (a destination without folder) is dropped,
+  // as any other failed write of the configuration is.
+  try {
+    if (modified_) UpdateFile();
+  } catch (...) {
+  }
+  Close();
+}
+
+void TConfig::OpenIniFile(const std::string& fileName) {
+  Close();
+  auto ini = std::make_unique<TStreamIniFile>(files_, true);
+  ini->LoadFromFile(fileName);
+  ini_ = std::move(ini);
+  section_.clear();
+  modified_ = false;
+}
+
+void TConfig::SetReadOnly(bool readOnly) {
+  CheckOpen(false);
+  ini_->SetReadOnly(readOnly);
+}
+
+bool TConfig::IsReadOnly() const {
+  CheckOpen(false);
+  return ini_->ReadOnly();
+}
+
+void TConfig::SelectSection(std::string_view section) {
+  std::string name = Trim(section.substr(0, kMaxSectionName));
+  // "Global" is recognised before the brackets go, so "[global]" stays in small letters.
+  if (AnsiSameText1250(name, "Global")) name = "Global";
+  if (!name.empty() && name.front() == '[') {
+    name.erase(0, 1);
+    if (!name.empty() && name.back() == ']') name.pop_back();
+    name = Trim(name);
+  }
+  if (name.size() > kMaxSectionName) name.resize(kMaxSectionName);
+  section_ = std::move(name);
+}
+
+std::string TConfig::ReadString(std::string_view key, std::string_view defaultValue) const {
+  CheckOpen(false);
+  CheckSection(key);
+  return ini_->ReadString(section_, key, defaultValue);
+}
+
+void TConfig::WriteString(std::string_view key, std::string_view value) {
+  CheckOpen(true);
+  CheckSection(key);
+  ini_->WriteString(section_, key, value);
+  modified_ = true;
+}
+
+void TConfig::UpdateFile() {
+  CheckOpen(false);
+  ini_->UpdateFile();
+  modified_ = false;
+}
+
+void TConfig::Close() {
+  ini_.reset();
+  section_.clear();
+  modified_ = false;
+}
+
+void TConfig::CheckOpen(bool forWriting) const {
+  if (!ini_) throw EInvalidSection("Zadny config neni otevren");
+  if (forWriting && ini_->ReadOnly()) throw EReadOnlyWriting("Writing field to ReadOnly TConfig object");
+}
+
+void TConfig::CheckSection(std::string_view key) const {
+  if (!ini_ || !Trim(section_).empty()) return;
+  if (key.empty()) throw EInvalidSection("No section specified");
+  throw EInvalidSection("No section specified; ident=" + std::string(key));
+}

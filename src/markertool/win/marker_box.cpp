@@ -1,0 +1,16 @@
+#include "markertool/win/marker_box.h"
+
+#include <windows.h>
+
+#include "markertool/win/wide_text.h"
+
+void ShowMarkerMessage(const MarkerMessage& message) noexcept {
+  const UINT icon = message.IsError ? MB_ICONERROR : MB_ICONINFORMATION;
+  try {
+    const std::wstring text = Utf8ToUtf16(message.Text);
+    const std::wstring caption = Utf8ToUtf16(kMarkerCaption);
+    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | icon);
+  } catch (...) {
+    // Without memory for the texts there is nothing left to tell the user with.
+  }
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The marker run on Windows: the user's clock formats and a whole-file replace.
+#include "markertool/marker_update.h"
+
+class WinMarkerPlatform final : public IMarkerPlatform {
+ public:
+  std::string CurrentMarkerLine() override;
+  [[nodiscard]] bool ReplaceFile(const std::wstring& path, std::string_view bytes) noexcept override;
+};

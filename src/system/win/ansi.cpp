@@ -1,0 +1,46 @@
+#include "system/win/ansi.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace {
+
+// Texts beyond INT_MAX characters cannot be handed to the platform in one call; no path or file of
+// this program comes near that, so they convert to nothing rather than to a cut text.
+bool FitsPlatformLength(size_t length) noexcept { return length <= static_cast<size_t>(INT_MAX); }
+
+std::wstring ToWide(UINT codePage, std::string_view text) {
+  if (text.empty() || !FitsPlatformLength(text.size())) return std::wstring();
+  const int length = static_cast<int>(text.size());
+  const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+  if (needed <= 0) return std::wstring();
+  std::wstring result(static_cast<size_t>(needed), L'\0');
+  const int written = MultiByteToWideChar(codePage, 0, text.data(), length, result.data(), needed);
+  result.resize(written > 0 ? static_cast<size_t>(written) : 0);
+  return result;
+}
+
+std::string FromWide(UINT codePage, DWORD flags, std::wstring_view text) {
+  if (text.empty() || !FitsPlatformLength(text.size())) return std::string();
+  const int length = static_cast<int>(text.size());
+  const int needed = WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return std::string();
+  std::string result(static_cast<size_t>(needed), '\0');
+  const int written =
+      WideCharToMultiByte(codePage, flags, text.data(), length, result.data(), needed, nullptr, nullptr);
+  result.resize(written > 0 ? static_cast<size_t>(written) : 0);
+  return result;
+}
+
+}  // namespace
+
+std::wstring AnsiToWide(std::string_view text) { return ToWide(CP_ACP, text); }
+
+// No best-fit mapping: a look-alike ("a" for "ā") would name a different file, the default
+// character makes the loss visible.
+std::string WideToAnsi(std::wstring_view text) { return FromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, text); }
+
+std::wstring Utf8ToWide(std::string_view text) { return ToWide(CP_UTF8, text); }
+
+std::string WideToUtf8(std::wstring_view text) { return FromWide(CP_UTF8, 0, text); }

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "client/client_config.h"
+#include "fake_client_environment.h"
+#include "system/date_time.h"
+#include "system/text_lines.h"
+
+namespace {
+
+const std::string Ini = "C:\\Kvela\\KvelaClient.ini";
+const std::string Log = "C:\\Kvela\\KvelaClient.log";
+const std::string Net = "\\\\srv\\kvela";
+const std::string Marker = Net + "\\KvelaLocalUpdateRequire.txt";
+const std::string Skip = Net + "\\KvelaLocalUpdateSkip.txt";
+const std::string Program = "C:\\Kvela\\BIN\\KvelaGen.exe";
+const TDateTime SkipTime = 46005.25;
+const std::string SkipText = "2025-12-14 06:00:00";
+
+std::string IniText(const std::string& marker, const std::string& check, const std::string& skip) {
+  return "[dirs]\r\nlocal=C:\\Kvela\r\nnetwork=" + Net + "\r\napp=KvelaGen.exe /p\r\n[dates]\r\nkvelaupdate=" + marker +
+         "\r\ncheck=" + check + "\r\nskip=" + skip + "\r\n";
+}
+
+// A workstation that is up to date: synchronised today, skip list unchanged, program present.
+class ClientConfigTest : public testing::Test {
+protected:
+  void SetUp() override {
+    env.PutFile(Ini, IniText("", "2026-12-15", SkipText));
+    env.PutFile(Skip, "Temp\r\nData\\Old\r\n", SkipTime);
+    env.PutFile(Program, "MZ");
+    env.folders.insert("C:\\Kvela\\BIN");
+  }
+
+  int Decide() { return LoadClientConfig(env, setup); }
+  std::vector<std::string> LogLines() const { return SplitLines(env.store.Bytes(Log)); }
+
+  FakeClientEnvironment env;
+  TClientSetup setup;
+};
+
+TEST_F(ClientConfigTest, UpToDateReadsEverythingAndLogsNothing) {
+  EXPECT_EQ(Decide(), UpToDate);
+  EXPECT_EQ(setup.LocalDir, "C:\\Kvela");
+  EXPECT_EQ(setup.NetworkDir, Net);
+  EXPECT_EQ(setup.AppCommand, "KvelaGen.exe /p");
+  EXPECT_EQ(setup.MarkerText, "");
+  EXPECT_EQ(setup.SkipList, (std::vector<std::string>{"Temp", "Data\\Old"}));
+  EXPECT_FALSE(env.store.Has(Log));
+  EXPECT_TRUE(env.installs.empty());
+}
+
+TEST_F(ClientConfigTest, EachReasonIsLoggedWithItsValues) {
+  struct Case {
+    const char* name;
+    std::string ini;
+    bool removeProgram;
+    bool removeSkipList;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"daily", IniText("", "2026-12-14", SkipText), false, false,
+       {"15.12.2026 09:30:05 | Daily Update: \"2026-12-14\" <> \"2026-12-15\""}},
+      {"never synchronised", IniText("", "", SkipText), false, false,
+       {"15.12.2026 09:30:05 | Daily Update: \"\" <> \"2026-12-15\""}},
+      {"skip list changed", IniText("", "2026-12-15", "2025-01-01 00:00:00"), false, false,
+       {"15.12.2026 09:30:05 | SkipList updated: \"2025-01-01 00:00:00\" <> \"" + SkipText + "\""}},
+      {"skip list removed", IniText("", "2026-12-15", SkipText), false, true,
+       {"15.12.2026 09:30:05 | SkipList updated: \"" + SkipText + "\" <> \"\""}},
+      {"daily and skip list, in this order", IniText("", "2026-12-01", ""), false, false,
+       {"15.12.2026 09:30:05 | Daily Update: \"2026-12-01\" <> \"2026-12-15\"",
+        "15.12.2026 09:30:05 | SkipList updated: \"\" <> \"" + SkipText + "\""}},
+      {"main program missing", IniText("", "2026-12-15", SkipText), true, false,
+       {"15.12.2026 09:30:05 | KvelaGen missing: \"C:\\Kvela\\BIN\\KvelaGen.exe\""}},
+      // The program is only looked for when nothing else asked for an update.
+      {"daily with program missing", IniText("", "2026-12-14", SkipText), true, false,
+       {"15.12.2026 09:30:05 | Daily Update: \"2026-12-14\" <> \"2026-12-15\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.store.Files.erase(Log);
+    env.PutFile(Ini, c.ini);
+    if (c.removeProgram) env.store.Files.erase(Program); else env.PutFile(Program, "MZ");
+    if (c.removeSkipList) env.store.Files.erase(Skip); else env.PutFile(Skip, "Temp\r\n", SkipTime);
+    EXPECT_EQ(Decide(), UpdateNeeded);
+    EXPECT_EQ(LogLines(), c.lines);
+  }
+}
+
+TEST_F(ClientConfigTest, MarkerAloneDecides) {
+  // Yesterday's check, a changed skip list and a missing program do not count while a marker exists.
+  env.PutFile(Ini, IniText("15.12.2026 8:00:00", "2026-12-14", "1999-01-01 00:00:00"));
+  env.store.Files.erase(Program);
+  env.folders.clear();
+  env.PutFile(Marker, "\r\n   \r\n  15.12.2026 8:00:00 \r\nsecond line\r\n");
+
+  EXPECT_EQ(Decide(), UpToDate);
+  EXPECT_EQ(setup.MarkerText, "15.12.2026 8:00:00");
+  EXPECT_FALSE(env.store.Has(Log));
+  EXPECT_TRUE(env.installs.empty()) << "no installation while the marker decides";
+
+  env.PutFile(Marker, "15.12.2026 9:00:00\r\n");
+  EXPECT_EQ(Decide(), UpdateNeeded);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "15.12.2026 09:30:05 | Server Request Update: \"15.12.2026 8:00:00\" <> \"15.12.2026 9:00:00\""}));
+  // The stored value is only changed by a successful synchronisation.
+  EXPECT_NE(env.FileText(Ini).find("kvelaupdate=15.12.2026 8:00:00"), std::string::npos);
+}
+
+TEST_F(ClientConfigTest, MarkerComparisonIsExact) {
+  env.PutFile(Ini, IniText("abc", "2026-12-15", SkipText));
+  env.PutFile(Marker, "ABC\r\n");
+  EXPECT_EQ(Decide(), UpdateNeeded);
+}
+
+TEST_F(ClientConfigTest, MarkerGoneEmptiesStoredValueWhateverTheResult) {
+  env.PutFile(Ini, IniText("15.12.2026 8:00:00", "2026-12-15", SkipText));
+  EXPECT_EQ(Decide(), UpToDate);
+  EXPECT_NE(env.FileText(Ini).find("kvelaupdate=\r\n"), std::string::npos);
+  EXPECT_NE(env.FileText(Ini).find("check=2026-12-15\r\n"), std::string::npos);
+
+  env.PutFile(Ini, IniText("15.12.2026 8:00:00", "2026-12-14", SkipText));
+  EXPECT_EQ(Decide(), UpdateNeeded);
+  EXPECT_NE(env.FileText(Ini).find("kvelaupdate=\r\n"), std::string::npos);
+}
+
+TEST_F(ClientConfigTest, UnreadableOrGarbageControlFilesHaveDefinedResults) {
+  // A marker of binary garbage: its first non-blank line, trimmed and cut at a zero byte, is an opaque token.
+  env.PutFile(Marker, std::string("\x01\x02\xFF\x80garbage\0tail\r\n", 17));
+  EXPECT_EQ(Decide(), UpdateNeeded);
+  EXPECT_EQ(setup.MarkerText, "\xFF\x80garbage");  // control characters are trimmed like blanks
+
+  // An unreadable marker has no text; an unreadable skip list gives an empty skip date.
+  env.store.UnreadablePaths.insert(Marker);
+  env.store.UnreadablePaths.insert(Skip);
+  EXPECT_EQ(Decide(), UpdateNeeded);
+  EXPECT_EQ(setup.MarkerText, "");
+  EXPECT_TRUE(setup.SkipList.empty());
+  EXPECT_EQ(LogLines().back(), "15.12.2026 09:30:05 | SkipList updated: \"" + SkipText + "\" <> \"\"");
+}
+
+TEST_F(ClientConfigTest, NotConfiguredKeepsWhatWasRead) {
+  env.PutFile(Ini, "[dirs]\r\nlocal=C:\\Kvela\r\napp=KvelaGen.exe\r\n");
+  EXPECT_EQ(Decide(), NotConfigured);
+  EXPECT_EQ(setup.LocalDir, "C:\\Kvela");
+  EXPECT_EQ(setup.NetworkDir, "");
+  EXPECT_EQ(setup.AppCommand, "KvelaGen.exe");
+  EXPECT_FALSE(env.store.Has(Log));
+
+  env.store.Files.erase(Ini);
+  EXPECT_EQ(Decide(), NotConfigured);
+  EXPECT_EQ(setup.LocalDir, "");
+  EXPECT_FALSE(env.store.Has(Ini)) << "the decision never creates the configuration";
+}
+
+TEST_F(ClientConfigTest, MissingBinFolderInstallsWithoutChangingTheDecision) {
+  env.store.Files.erase(Program);
+  env.folders.clear();
+  EXPECT_EQ(Decide(), UpdateNeeded);
+  ASSERT_EQ(env.installs.size(), 1u);
+  EXPECT_EQ(env.installs[0].LocalDir, "C:\\Kvela");
+  EXPECT_EQ(env.installs[0].NetworkDir, Net);
+  EXPECT_EQ(env.installs[0].AppCommand, "KvelaGen.exe /p");
+  EXPECT_FALSE(env.installs[0].FromDialog);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"15.12.2026 09:30:05 | KvelaGen missing: \"C:\\Kvela\\BIN\\KvelaGen.exe\""}));
+}
+
+TEST_F(ClientConfigTest, FallbackConfigurationIsUsedAndRemembered) {
+  env.store.Files.erase(Ini);
+  env.PutFile(FallbackIniPath, IniText("", "2026-12-15", SkipText));
+  EXPECT_EQ(ConfigFileName(env), FallbackIniPath);
+  EXPECT_EQ(ClientIniPath, FallbackIniPath);
+  EXPECT_EQ(Decide(), UpToDate);
+
+  // Once the own file exists, a remembered path still wins.
+  env.PutFile(Ini, IniText("", "", ""));
+  EXPECT_EQ(ConfigFileName(env), FallbackIniPath);
+  ClientIniPath.clear();
+  EXPECT_EQ(ConfigFileName(env), Ini);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// A workstation in memory: files in a MemoryFileStore, folders by name, a fixed clock, and a record
+// of the installations the start-up logic asked for.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/client_environment.h"
+#include "client/client_state.h"
+#include "support/memory_file_store.h"
+
+struct TInstallCall {
+  std::string LocalDir, NetworkDir, AppCommand;
+  bool FromDialog;
+};
+
+class FakeClientEnvironment : public IClientEnvironment {
+public:
+  FakeClientEnvironment() {
+    ClientIniPath.clear();
+    InstalledElsewhere = false;
+  }
+  ~FakeClientEnvironment() override { ClientIniPath.clear(); }
+
+  IFileStore& Files() override { return store; }
+  std::string OwnProgramPath() override { return ownPath; }
+  TLocalTime Now() override { return now; }
+  bool FileExists(const std::string& path) override { return store.Has(path) || folders.count(path) > 0; }
+  TDateTime FileDate(const std::string& path) override {
+    const auto it = dates.find(path);
+    return it == dates.end() ? 0.0 : it->second;
+  }
+  void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
+                     bool fromDialog) override {
+    installs.push_back({localDir, networkDir, appCommand, fromDialog});
+  }
+
+  // A file with its last write time.
+  void PutFile(const std::string& path, const std::string& bytes, TDateTime date = 46000.5) {
+    store.Files[path] = bytes;
+    dates[path] = date;
+  }
+  [[nodiscard]] std::string FileText(const std::string& path) const { return store.Bytes(path); }
+
+  MemoryFileStore store;
+  std::string ownPath = "C:\\Kvela\\KvelaClient.exe";
+  TLocalTime now{2026, 12, 15, 9, 30, 5, 0};
+  std::set<std::string> folders;
+  std::map<std::string, TDateTime> dates;
+  std::vector<TInstallCall> installs;
+};
