@@ -1,6 +1,8 @@
 #include "config/stream_ini_file.h"
 
+#include <cstddef>
 #include <map>
+#include <utility>
 
 #include "config/ansi_case.h"
 #include "system/exception.h"
@@ -13,6 +15,15 @@ namespace {
 // A trimmed line that starts with "[" and ends with "]".
 bool IsHeader(std::string_view trimmed) {
   return trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']';
+}
+
+std::string HeaderLine(std::string_view name) {
+  std::string line;
+  line.reserve(name.size() + 2);
+  line += '[';
+  line += name;
+  line += ']';
+  return line;
 }
 
 std::string HeaderName(std::string_view trimmedHeader) {
@@ -88,7 +99,7 @@ void TStreamIniFile::SetLines(const std::vector<std::string>& lines) {
 
 void TStreamIniFile::GetLines(std::vector<std::string>& lines) const {
   for (const TIniSection& section : sections_) {
-    lines.push_back("[" + section.Name + "]");
+    lines.push_back(HeaderLine(section.Name));
     lines.insert(lines.end(), section.Entries.begin(), section.Entries.end());
     lines.emplace_back();
   }
@@ -177,7 +188,7 @@ void TStreamIniFile::RewriteSection(std::string_view section, const std::vector<
     end = last;
   }
 
-  const std::string header = "[" + name + "]";
+  const std::string header = HeaderLine(name);
   std::vector<std::string> block{std::string(), header};
   for (const std::string& line : lines) {
     std::string trimmed = Trim(line);
@@ -198,7 +209,7 @@ void TStreamIniFile::UpdateFile() {
   // keeps what it holds instead of taking the entries of the last one.
   std::vector<std::string> text;
   for (const TIniSection& section : sections_) {
-    const std::string header = "[" + Trim(section.Name) + "]";
+    const std::string header = HeaderLine(Trim(section.Name));
     text.emplace_back();
     text.push_back(header);
     for (const std::string& entry : section.Entries) {

@@ -7,7 +7,7 @@ MarkerResult UpdateMarker(std::wstring_view ownPath, IMarkerPlatform& platform) 
     const std::wstring path = MarkerPath(ownPath);
     if (path.empty()) return MarkerResult::Failed;
     const std::string line = platform.CurrentMarkerLine();
-    return platform.ReplaceFile(path, line) ? MarkerResult::Done : MarkerResult::Failed;
+    return platform.SaveMarker(path, line) ? MarkerResult::Done : MarkerResult::Failed;
   } catch (...) {
     // Out of memory or a failing conversion: the marker stays as it was and the user hears "failed".
     return MarkerResult::Failed;

@@ -10,7 +10,7 @@ class IMarkerPlatform {
   // The marker line for the current local date and time, in the ANSI code page.
   virtual std::string CurrentMarkerLine() = 0;
   // Replaces the file as a whole. On false the file is as it was before.
-  [[nodiscard]] virtual bool ReplaceFile(const std::wstring& path, std::string_view bytes) noexcept = 0;
+  [[nodiscard]] virtual bool SaveMarker(const std::wstring& path, std::string_view bytes) noexcept = 0;
 };
 
 enum class MarkerResult { Done, Failed };

@@ -21,7 +21,7 @@ class FakePlatform final : public IMarkerPlatform {
     if (clockThrows) throw std::bad_alloc();
     return line;
   }
-  bool ReplaceFile(const std::wstring& path, std::string_view bytes) noexcept override {
+  bool SaveMarker(const std::wstring& path, std::string_view bytes) noexcept override {
     savedPaths.push_back(path);
     savedBytes.emplace_back(bytes);
     return saveSucceeds;

@@ -5,6 +5,6 @@
 
 std::string WinMarkerPlatform::CurrentMarkerLine() { return MarkerLineNow(); }
 
-bool WinMarkerPlatform::ReplaceFile(const std::wstring& path, std::string_view bytes) noexcept {
+bool WinMarkerPlatform::SaveMarker(const std::wstring& path, std::string_view bytes) noexcept {
   return ReplaceWholeFile(path, bytes);
 }

@@ -5,5 +5,5 @@
 class WinMarkerPlatform final : public IMarkerPlatform {
  public:
   std::string CurrentMarkerLine() override;
-  [[nodiscard]] bool ReplaceFile(const std::wstring& path, std::string_view bytes) noexcept override;
+  [[nodiscard]] bool SaveMarker(const std::wstring& path, std::string_view bytes) noexcept override;
 };

@@ -1,107 +1,45 @@
 #pragma once
-// A private folder under the user's temporary folder for tests that work on real files; it and
-// everything in it (long paths and read-only files included) are removed when the owner goes.
-#include <windows.h>
-
+// A private folder for one test, and the file helpers tests use inside it.
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace kvela_test {
+#include "support/win/unique_handle.h"
 
-// "\\?\" in front of an absolute local path, so that platform calls take any length.
-inline std::wstring Prefixed(const std::wstring& path) {
-  return path.compare(0, 4, L"\\\\?\\") == 0 ? path : L"\\\\?\\" + path;
-}
+// Creates a folder with a unique name under the temporary folder and deletes it with everything in
+// it at the end. Throws std::runtime_error when the folder cannot be created.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(std::wstring_view namePrefix = L"kvela-test");
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ScratchFolder(ScratchFolder&& other) noexcept;
+  ScratchFolder& operator=(ScratchFolder&& other) noexcept;
 
-inline void RemoveTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  const std::wstring pattern = Prefixed(folder + L"\\*");
-  HANDLE find = FindFirstFileW(pattern.c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring child = folder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(child);
-      } else {
-        SetFileAttributesW(Prefixed(child).c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(Prefixed(child).c_str());
-      }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryW(Prefixed(folder).c_str());
-}
+  // Full path without a trailing backslash.
+  [[nodiscard]] const std::wstring& Path() const noexcept { return path_; }
+  // Path + "\" + relative.
+  [[nodiscard]] std::wstring Join(std::wstring_view relative) const;
+  // Creates the relative folder (and the folders above it) and returns its full path. Throws
+  // std::runtime_error when it cannot.
+  std::wstring MakeFolder(std::wstring_view relative) const;
 
-// Writes the bytes as the whole file (created or truncated); false on any failure.
-inline bool WriteBytes(const std::wstring& path, std::string_view bytes) {
-  HANDLE file = CreateFileW(Prefixed(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  return CloseHandle(file) && ok;
-}
-
-// The whole file, or "<unreadable>" when it cannot be opened.
-inline std::string ReadBytes(const std::wstring& path) {
-  HANDLE file = CreateFileW(Prefixed(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<unreadable>";
-  std::string bytes;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-  CloseHandle(file);
-  return bytes;
-}
-
-inline bool MakeFolder(const std::wstring& path) {
-  return CreateDirectoryW(Prefixed(path).c_str(), nullptr) != FALSE;
-}
-
-// Names of the folder's entries other than "." and "..", in listing order.
-inline std::wstring ListNames(const std::wstring& folder) {
-  std::wstring names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Prefixed(folder + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") names += (names.empty() ? L"" : L"|") + name;
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  return names;
-}
-
-class TScratchFolder {
-public:
-  TScratchFolder() {
-    wchar_t temp[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    std::wstring base(temp, length);
-    if (!base.empty() && base.back() == L'\\') base.pop_back();
-    static unsigned counter = 0;
-    for (unsigned attempt = 0; attempt < 100 && Folder.empty(); ++attempt) {
-      const std::wstring candidate = base + L"\\kvela-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                     std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(++counter);
-      if (MakeFolder(candidate)) Folder = candidate;
-    }
-  }
-  TScratchFolder(const TScratchFolder&) = delete;
-  TScratchFolder& operator=(const TScratchFolder&) = delete;
-  ~TScratchFolder() {
-    if (!Folder.empty()) RemoveTree(Folder);
-  }
-
-  // Without a trailing backslash; empty when the folder could not be made.
-  const std::wstring& Path() const { return Folder; }
-  std::wstring operator/(std::wstring_view name) const { return Folder + L"\\" + std::wstring(name); }
-
-private:
-  std::wstring Folder;
+ private:
+  std::wstring path_;
 };
 
-}  // namespace kvela_test
+// "\\?\" form of a full path, so that the wide calls accept any length; others are unchanged.
+std::wstring LongPathForm(std::wstring_view path);
+
+// Deletes a file or a folder with everything in it, read-only entries included. Links to folders
+// are removed, never followed. True when nothing is left.
+[[nodiscard]] bool DeleteTree(const std::wstring& path);
+
+// Creates or overwrites the file with exactly these bytes.
+[[nodiscard]] bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
+// The file's bytes; nothing when it cannot be opened or read.
+[[nodiscard]] std::optional<std::string> ReadFileBytes(const std::wstring& path);
+// Opens an existing file for reading and shares nothing with anyone, so that every other open,
+// rename or delete of it fails with a sharing violation until the handle is closed.
+[[nodiscard]] UniqueHandle OpenWithoutSharing(const std::wstring& path);

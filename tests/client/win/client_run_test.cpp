@@ -1,0 +1,194 @@
+// KvelaClient.exe itself, started under Windows on a scratch workstation: a local folder with the
+// program and its configuration, and a network folder with the main program, the marker and the
+// skip list. Checked by what it leaves: exit code, update log, configuration, message boxes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "support/win/process_runner.h"
+#include "support/win/program_paths.h"
+#include "support/win/scratch_folder.h"
+#include "support/win/ui_driver.h"
+
+namespace {
+
+std::string Ansi(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
+  return result;
+}
+
+std::string Today() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[16];
+  snprintf(text, sizeof text, "%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) { lines.push_back(text.substr(start)); break; }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The text after "dd.mm.yyyy hh:mm:ss | ".
+std::vector<std::string> LogTexts(const std::string& log) {
+  std::vector<std::string> texts;
+  for (const std::string& line : Lines(log)) texts.push_back(line.size() > 22 ? line.substr(22) : "<short>" + line);
+  return texts;
+}
+
+bool SetWriteTime(const std::wstring& path, WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+  SYSTEMTIME st{year, month, 0, day, hour, minute, second, 0};
+  FILETIME ft;
+  if (!SystemTimeToFileTime(&st, &ft)) return false;
+  HANDLE file = CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool ok = SetFileTime(file, nullptr, nullptr, &ft) != FALSE;
+  CloseHandle(file);
+  return ok;
+}
+
+class ClientRunTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(ClientExePath().empty());
+    local_ = scratch_.MakeFolder(L"Účetní klient");
+    network_ = scratch_.MakeFolder(L"síť\\Kvela");
+    scratch_.MakeFolder(L"Účetní klient\\BIN");
+    exe_ = local_ + L"\\KvelaClient.exe";
+    ASSERT_TRUE(CopyFileW(ClientExePath().c_str(), exe_.c_str(), FALSE));
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaGen.exe", "MZ"));
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\BIN\\KvelaGen.exe", "MZ"));
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaLocalUpdateSkip.txt", "Temp\r\n"));
+    ASSERT_TRUE(SetWriteTime(network_ + L"\\KvelaLocalUpdateSkip.txt", 2025, 6, 1, 10, 20, 31));
+  }
+
+  // The configuration of a client synchronised at `check` with the skip list of `skip`.
+  void WriteIni(const std::string& marker, const std::string& check, const std::string& skip) {
+    ASSERT_TRUE(WriteFileBytes(Ini(), "\r\n[dirs]\r\nlocal=" + Ansi(local_) + "\r\nnetwork=" + Ansi(network_) +
+                                          "\r\napp=KvelaGen.exe /firma\r\n\r\n[dates]\r\nkvelaupdate=" + marker +
+                                          "\r\ncheck=" + check + "\r\nskip=" + skip + "\r\n"));
+  }
+
+  int Run(std::vector<std::wstring> arguments, bool expectMessage = false) {
+    RunningProcess process = StartProgram({exe_, std::move(arguments), local_});
+    EXPECT_TRUE(process.Started()) << process.StartError();
+    if (!process.WaitForExit(30000)) {
+      ADD_FAILURE() << "KvelaClient.exe did not end";
+      return -1;
+    }
+    const auto code = process.ExitCode();
+    return code ? static_cast<int>(*code) : -1;
+  }
+
+  std::wstring Ini() const { return local_ + L"\\KvelaClient.ini"; }
+  std::string IniText() const { return ReadFileBytes(Ini()).value_or("<missing>"); }
+  std::vector<std::string> Log() const {
+    return LogTexts(ReadFileBytes(local_ + L"\\KvelaClient.log").value_or(""));
+  }
+
+  ScratchFolder scratch_{L"kvela-client"};
+  std::wstring local_, network_, exe_;
+  const std::string skipText_ = "2025-06-01 10:20:30";
+};
+
+TEST_F(ClientRunTest, DecisionsReportedByExitCodeAndLog) {
+  const std::string today = Today();
+  struct Case {
+    const char* name;
+    std::string check, skip;
+    bool removeProgram;
+    int exitCode;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"up to date", today, skipText_, false, 0, {}},
+      {"daily update", "2020-01-01", skipText_, false, 1, {"Daily Update: \"2020-01-01\" <> \"" + today + "\""}},
+      {"changed skip list", today, "2025-06-01 10:20:28", false, 1,
+       {"SkipList updated: \"2025-06-01 10:20:28\" <> \"" + skipText_ + "\""}},
+      {"missing main program", today, skipText_, true, 1,
+       {"KvelaGen missing: \"" + Ansi(local_) + "\\BIN\\KvelaGen.exe\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteTree(local_ + L"\\KvelaClient.log");
+    if (c.removeProgram) (void)DeleteTree(local_ + L"\\BIN\\KvelaGen.exe");
+    WriteIni("", c.check, c.skip);
+    EXPECT_EQ(Run({L"/useerrorlevel"}), c.exitCode);
+    EXPECT_EQ(Log(), c.log);
+    // Without a marker and without a stored one, the decision leaves the configuration alone.
+    EXPECT_NE(IniText().find("check=" + c.check + "\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(ClientRunTest, ForceUpdateMarker) {
+  const std::string today = Today();
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaLocalUpdateRequire.txt", "\r\n  15.12.2026 10:11:12 \r\n"));
+
+  // Differing: an update, whatever the date says.
+  WriteIni("14.12.2026 08:00:00", today, skipText_);
+  EXPECT_EQ(Run({L"-UseErrorLevel"}), 1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{
+                       "Server Request Update: \"14.12.2026 08:00:00\" <> \"15.12.2026 10:11:12\""}));
+
+  // Equal: no update even on an old date with a missing program.
+  (void)DeleteTree(local_ + L"\\KvelaClient.log");
+  (void)DeleteTree(local_ + L"\\BIN\\KvelaGen.exe");
+  WriteIni("15.12.2026 10:11:12", "2020-01-01", "");
+  EXPECT_EQ(Run({L"--useerrorlevel"}), 0);
+  EXPECT_EQ(Log(), std::vector<std::string>{});
+
+  // Gone: the stored value is emptied in the file, and the daily rule applies again.
+  ASSERT_TRUE(DeleteTree(network_ + L"\\KvelaLocalUpdateRequire.txt"));
+  ASSERT_TRUE(WriteFileBytes(local_ + L"\\BIN\\KvelaGen.exe", "MZ"));
+  EXPECT_EQ(Run({L"\\useerrorlevel"}), 1);
+  const std::string ini = IniText();
+  EXPECT_NE(ini.find("\r\nkvelaupdate=\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("\r\ncheck=2020-01-01\r\n"), std::string::npos) << ini;
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Daily Update: \"2020-01-01\" <> \"" + today + "\"",
+                                             "SkipList updated: \"\" <> \"" + skipText_ + "\""}));
+}
+
+TEST_F(ClientRunTest, EditOnConfiguredClientEndsWithTwo) {
+  WriteIni("", Today(), skipText_);
+  EXPECT_EQ(Run({L"/useerrorlevel", L"/EDIT"}), 2);
+}
+
+TEST_F(ClientRunTest, NotConfiguredWithErrorLevelEndsWithTwoSilently) {
+  WriteIni("", "", "");
+  ASSERT_TRUE(WriteFileBytes(Ini(), "[dirs]\r\nlocal=C:\\Kvela\r\n"));
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 2);
+  EXPECT_EQ(Log(), std::vector<std::string>{});
+}
+
+TEST_F(ClientRunTest, NotConfiguredTellsTheUser) {
+  (void)DeleteTree(Ini());
+  RunningProcess process = StartProgram({exe_, {}, local_});
+  ASSERT_TRUE(process.Started());
+  HWND box = WaitForTopWindow({process.Id(), kDialogClass, std::nullopt}, 20000);
+  ASSERT_NE(box, nullptr) << "no message box";
+  EXPECT_EQ(WindowText(box), L"Chyba");
+  EXPECT_EQ(MessageBoxText(box),
+            L"Lokálního klienta Kvely nelze spustit, není nastavena konfigurace. Spusťte KvelaClient.exe /edit");
+  const std::vector<ButtonInfo> buttons = FindButtons(box);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0].Text, L"OK");
+  EXPECT_TRUE(ClickButton(buttons[0].Handle));
+  ASSERT_TRUE(process.WaitForExit(20000));
+  EXPECT_EQ(process.ExitCode(), 2u);
+  EXPECT_FALSE(ReadFileBytes(Ini()).has_value()) << "the decision never creates the configuration";
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "system/win/process_facts.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string.h>
+#include <string>
+
+#include "support/win/scratch_folder.h"
+#include "system/win/ansi.h"
+
+namespace {
+
+constexpr wchar_t kReportVariable[] = L"KVELA_TEST_ARGUMENTS_REPORT";
+
+std::wstring SelfPath() {
+  wchar_t path[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
+  return std::wstring(path, length);
+}
+
+TEST(ProcessFacts, OwnProgramPathNamesThisProgram) {
+  const std::string path = OwnProgramPath();
+  const std::string name = "\\system_win_tests.exe";
+  ASSERT_GT(path.size(), name.size());
+  EXPECT_EQ(_stricmp(path.substr(path.size() - name.size()).c_str(), name.c_str()), 0) << path;
+  EXPECT_EQ(path[1], ':') << path;
+  EXPECT_NE(GetFileAttributesW(AnsiToWide(path).c_str()), INVALID_FILE_ATTRIBUTES) << path;
+}
+
+// Runs only inside the child process started by the next test: writes what it sees, one line each.
+TEST(ProcessFactsChild, ReportsArguments) {
+  wchar_t report[MAX_PATH * 2] = {};
+  if (GetEnvironmentVariableW(kReportVariable, report, MAX_PATH * 2) == 0)
+    GTEST_SKIP() << "started by ProcessFacts.ArgumentsAndSwitchesOfAStartedProgram";
+  std::string text;
+  for (const std::string& argument : ProgramArguments()) text += "[" + argument + "]\n";
+  text += HasSwitch("edit") ? "edit\n" : "no edit\n";
+  text += HasSwitch("useerrorlevel") ? "useerrorlevel\n" : "no useerrorlevel\n";
+  ASSERT_TRUE(WriteFileBytes(report, text));
+}
+
+TEST(ProcessFacts, ArgumentsAndSwitchesOfAStartedProgram) {
+  const ScratchFolder scratch;
+  const std::wstring report = scratch.Join(L"arguments.txt");
+  std::wstring commandLine = L"\"" + SelfPath() +
+                             L"\" --gtest_filter=ProcessFactsChild.ReportsArguments "
+                             L"\"two words\" \"\" --EDIT \u0158eka \"a\\\"quote\"";
+  ASSERT_TRUE(SetEnvironmentVariableW(kReportVariable, report.c_str()));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                      nullptr, nullptr, &startup, &process);
+  SetEnvironmentVariableW(kReportVariable, nullptr);
+  ASSERT_TRUE(started);
+  const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  ASSERT_EQ(waited, WAIT_OBJECT_0);
+  EXPECT_EQ(exitCode, 0u);
+  // The program path is not an argument; quoting is undone; Czech letters arrive in code page 1250.
+  EXPECT_EQ(ReadFileBytes(report).value_or("<unreadable>"),
+            "[--gtest_filter=ProcessFactsChild.ReportsArguments]\n[two words]\n[]\n[--EDIT]\n[\xD8"
+            "eka]\n[a\"quote]\nedit\nno useerrorlevel\n");
+}
+
+TEST(ProcessFacts, NowFollowsTheLocalClock) {
+  SYSTEMTIME before{};
+  GetLocalTime(&before);
+  const TLocalTime now = LocalNow();
+  const std::string date = FormatDateNow("yyyy-mm-dd");
+  const std::string time = FormatTimeNow("hh:mm:ss");
+  SYSTEMTIME after{};
+  GetLocalTime(&after);
+  if (before.wDay != after.wDay) GTEST_SKIP() << "ran across midnight";
+  EXPECT_EQ(now.Year, before.wYear);
+  EXPECT_EQ(now.Month, before.wMonth);
+  EXPECT_EQ(now.Day, before.wDay);
+  const int beforeSeconds = (before.wHour * 60 + before.wMinute) * 60 + before.wSecond;
+  const int afterSeconds = (after.wHour * 60 + after.wMinute) * 60 + after.wSecond;
+  const int nowSeconds = (now.Hour * 60 + now.Minute) * 60 + now.Second;
+  EXPECT_GE(nowSeconds, beforeSeconds);
+  EXPECT_LE(nowSeconds, afterSeconds);
+  char expectedDate[16];
+  snprintf(expectedDate, sizeof expectedDate, "%04d-%02d-%02d", before.wYear, before.wMonth, before.wDay);
+  EXPECT_EQ(date, expectedDate);
+  ASSERT_EQ(time.size(), 8u);
+  const int timeSeconds = std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
+                          std::stoi(time.substr(6, 2));
+  EXPECT_GE(timeSeconds, beforeSeconds);
+  EXPECT_LE(timeSeconds, afterSeconds);
+}
+
+}  // namespace
