@@ -1,11 +1,13 @@
 #include "config/config.h"
 
+#include <cstddef>
+
 #include "config/ansi_case.h"
 #include "system/text.h"
 
 namespace {
 
-constexpr size_t kMaxSectionName = 255;
+constexpr std::size_t kMaxSectionName = 255;
 
 }  // namespace
 

@@ -238,7 +238,8 @@ void TStreamIniFile::BuildCommentCache(const std::vector<std::string>& lines) {
   hasKeeper_ = !lines.empty();
 }
 
-void TStreamIniFile::MergeSectionComments(const std::string& header, const std::vector<std::string>& lines) {
+void TStreamIniFile::MergeSectionComments([[maybe_unused]] const std::string& header,
+                                          [[maybe_unused]] const std::vector<std::string>& lines) {
   // The keeper takes over the comments of the rewritten section; one exists from here on.
   hasKeeper_ = true;
 }

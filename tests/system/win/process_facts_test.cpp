@@ -30,11 +30,12 @@ TEST(ProcessFacts, OwnProgramPathNamesThisProgram) {
   EXPECT_NE(GetFileAttributesW(AnsiToWide(path).c_str()), INVALID_FILE_ATTRIBUTES) << path;
 }
 
-// Runs only inside the child process started by the next test: writes what it sees, one line each.
-TEST(ProcessFactsChild, ReportsArguments) {
+// Not a test of its own: the next test starts this program again to run only this, with arguments
+// of its choosing, and reads back what it wrote, one line each.
+TEST(ProcessFactsChild, DISABLED_ReportsArguments) {
   wchar_t report[MAX_PATH * 2] = {};
-  if (GetEnvironmentVariableW(kReportVariable, report, MAX_PATH * 2) == 0)
-    GTEST_SKIP() << "started by ProcessFacts.ArgumentsAndSwitchesOfAStartedProgram";
+  ASSERT_NE(GetEnvironmentVariableW(kReportVariable, report, MAX_PATH * 2), 0u)
+      << "started by ProcessFacts.ArgumentsAndSwitchesOfAStartedProgram";
   std::string text;
   for (const std::string& argument : ProgramArguments()) text += "[" + argument + "]\n";
   text += HasSwitch("edit") ? "edit\n" : "no edit\n";
@@ -45,8 +46,8 @@ TEST(ProcessFactsChild, ReportsArguments) {
 TEST(ProcessFacts, ArgumentsAndSwitchesOfAStartedProgram) {
   const ScratchFolder scratch;
   const std::wstring report = scratch.Join(L"arguments.txt");
-  std::wstring commandLine = L"\"" + SelfPath() +
-                             L"\" --gtest_filter=ProcessFactsChild.ReportsArguments "
+  std::wstring commandLine = L"\"" + SelfPath() + L"\" --gtest_also_run_disabled_tests "
+                             L"--gtest_filter=ProcessFactsChild.DISABLED_ReportsArguments "
                              L"\"two words\" \"\" --EDIT \u0158eka \"a\\\"quote\"";
   ASSERT_TRUE(SetEnvironmentVariableW(kReportVariable, report.c_str()));
   STARTUPINFOW startup{};
@@ -65,7 +66,8 @@ TEST(ProcessFacts, ArgumentsAndSwitchesOfAStartedProgram) {
   EXPECT_EQ(exitCode, 0u);
   // The program path is not an argument; quoting is undone; Czech letters arrive in code page 1250.
   EXPECT_EQ(ReadFileBytes(report).value_or("<unreadable>"),
-            "[--gtest_filter=ProcessFactsChild.ReportsArguments]\n[two words]\n[]\n[--EDIT]\n[\xD8"
+            "[--gtest_also_run_disabled_tests]\n[--gtest_filter=ProcessFactsChild.DISABLED_ReportsArguments]\n"
+            "[two words]\n[]\n[--EDIT]\n[\xD8"
             "eka]\n[a\"quote]\nedit\nno useerrorlevel\n");
 }
 
