@@ -5,7 +5,7 @@
 #include "markertool/win/wide_text.h"
 
 void ShowMarkerMessage(const MarkerMessage& message) noexcept {
-  const UINT icon = message.IsError ? MB_ICONWARNING : MB_ICONQUESTION;
+  const UINT icon = message.IsError ? MB_ICONERROR : MB_ICONINFORMATION;
   try {
     const std::wstring text = Utf8ToUtf16(message.Text);
     const std::wstring caption = Utf8ToUtf16(kMarkerCaption);

@@ -14,49 +14,47 @@ namespace {
 
 struct SeenBox {
   std::wstring caption, text;
-  std::vector<std::wstring> buttons;
+  std::vector<int> buttons;  // ids: the labels are the system's, in its language
 };
 
-// Waits for this process's box, records it and presses the button with the given text.
-SeenBox AnswerBox(const std::wstring& press) {
+// Waits for this process's box, records it and presses the button with the given id.
+SeenBox AnswerBox(int press) {
   SeenBox seen;
   HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, std::nullopt}, 10000);
   if (box == nullptr) return seen;
   seen.caption = WindowText(box);
   seen.text = MessageBoxText(box);
   for (const ButtonInfo& button : FindButtons(box)) {
-    std::wstring label;
-    for (wchar_t c : button.Text) if (c != L'&') label += c;
-    seen.buttons.push_back(label);
-    if (label == press) (void)ClickButton(button.Handle);
+    seen.buttons.push_back(button.Id);
+    if (button.Id == press) (void)ClickButton(button.Handle);
   }
   return seen;
 }
 
 TEST(MsgBoxTest, YesCancelShowsYesNoCancelAndReturnsTheAnswer) {
-  auto driver = std::async(std::launch::async, AnswerBox, std::wstring(L"No"));
+  auto driver = std::async(std::launch::async, AnswerBox, IDNO);
   const MsgButton answer =
       MsgBox(L"Přepsat soubor?", L"Dotaz", {MsgButton::Yes, MsgButton::Cancel}, MsgKind::Automatic);
   const SeenBox seen = driver.get();
   EXPECT_EQ(answer, MsgButton::No);
   EXPECT_EQ(seen.caption, L"Dotaz");
   EXPECT_EQ(seen.text, L"Přepsat soubor?");
-  EXPECT_EQ(seen.buttons, (std::vector<std::wstring>{L"Yes", L"No", L"Cancel"}));
+  EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
 }
 
 TEST(MsgBoxTest, ErrorBoxHasOneOkButton) {
-  auto driver = std::async(std::launch::async, AnswerBox, std::wstring(L"OK"));
+  auto driver = std::async(std::launch::async, AnswerBox, IDOK);
   ShowError("Soubor nelze uložit: Účetní složka");
   const SeenBox seen = driver.get();
   EXPECT_EQ(seen.caption, L"Chyba");
   EXPECT_EQ(seen.text, L"Soubor nelze uložit: Účetní složka");
-  EXPECT_EQ(seen.buttons, std::vector<std::wstring>{L"OK"});
+  EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
 }
 
 TEST(MsgBoxTest, RetryCancelAnswersRetry) {
-  auto driver = std::async(std::launch::async, AnswerBox, std::wstring(L"Retry"));
+  auto driver = std::async(std::launch::async, AnswerBox, IDRETRY);
   EXPECT_EQ(MsgBox(L"Znovu?", L"Chyba", {MsgButton::Retry}, MsgKind::Warning), MsgButton::Retry);
-  EXPECT_EQ(driver.get().buttons, (std::vector<std::wstring>{L"Retry", L"Cancel"}));
+  EXPECT_EQ(driver.get().buttons, (std::vector<int>{IDRETRY, IDCANCEL}));
 }
 
 }  // namespace

@@ -75,20 +75,6 @@ std::vector<std::string> LinesBetween(SYSTEMTIME from, const SYSTEMTIME& to) {
   return lines;
 }
 
-std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry{};
-  const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = entry.cFileName;
-    if (name != L"." && name != L"..") names.push_back(name);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class MarkerToolTest : public ::testing::Test {
  protected:
   // A copy of the built tool in the folder, as an administrator puts it into the network folder.
@@ -158,7 +144,7 @@ TEST_F(MarkerToolTest, WritesTheMarkerNextToItselfAndConfirms) {
   const std::vector<std::string> possible = LinesBetween(before, after);
   EXPECT_NE(std::find(possible.begin(), possible.end(), *marker), possible.end())
       << *marker << " is not the time of the run, e.g. " << possible.front();
-  EXPECT_EQ(FolderEntries(folder), (std::vector<std::wstring>{kToolName, kMarkerName}));
+  EXPECT_EQ(FolderEntryNames(folder), (std::vector<std::wstring>{kToolName, kMarkerName}));
 }
 
 TEST_F(MarkerToolTest, ReplacesAnOldMarkerAsAWhole) {
@@ -177,7 +163,7 @@ TEST_F(MarkerToolTest, ReplacesAnOldMarkerAsAWhole) {
     ASSERT_TRUE(marker.has_value());
     EXPECT_LT(marker->size(), 64u) << "run " << runNo;
     EXPECT_TRUE(std::regex_match(*marker, std::regex("[0-9][^\r\n]*[0-9]\r\n"))) << "run " << runNo << ": " << *marker;
-    EXPECT_EQ(FolderEntries(scratch_.Path()), (std::vector<std::wstring>{kToolName, kMarkerName})) << "run " << runNo;
+    EXPECT_EQ(FolderEntryNames(scratch_.Path()), (std::vector<std::wstring>{kToolName, kMarkerName})) << "run " << runNo;
   }
 }
 
@@ -199,7 +185,7 @@ TEST_F(MarkerToolTest, LockedMarkerStaysAndTheFailureIsShown) {
   EXPECT_EQ(run.Text, kFailedText);
   EXPECT_EQ(run.Icon, StandardIcon::Error) << StandardIconName(run.Icon);
   EXPECT_EQ(ReadFileBytes(markerPath), std::optional<std::string>(old));
-  EXPECT_EQ(FolderEntries(scratch_.Path()), (std::vector<std::wstring>{kToolName, kMarkerName}))
+  EXPECT_EQ(FolderEntryNames(scratch_.Path()), (std::vector<std::wstring>{kToolName, kMarkerName}))
       << "a temporary file was left behind";
 }
 

@@ -127,6 +127,18 @@ std::wstring ScratchFolder::MakeFolder(std::wstring_view relative) const {
 
 bool DeleteTree(const std::wstring& path) { return DeleteTreeLong(LongPathForm(path)); }
 
+std::vector<std::wstring> FolderEntryNames(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry{};
+  const FindHandle find(FindFirstFileW((LongPathForm(folder) + L"\\*").c_str(), &entry));
+  if (!find.Valid()) return names;
+  do {
+    if (!IsDotEntry(entry.cFileName)) names.emplace_back(entry.cFileName);
+  } while (FindNextFileW(find.Get(), &entry));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
   const UniqueHandle file(CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/win/unique_handle.h"
 
@@ -35,6 +36,10 @@ std::wstring LongPathForm(std::wstring_view path);
 // Deletes a file or a folder with everything in it, read-only entries included. Links to folders
 // are removed, never followed. True when nothing is left.
 [[nodiscard]] bool DeleteTree(const std::wstring& path);
+
+// The names of the folder's entries, "." and ".." left out, sorted by code unit; empty when the
+// folder cannot be listed.
+[[nodiscard]] std::vector<std::wstring> FolderEntryNames(const std::wstring& folder);
 
 // Creates or overwrites the file with exactly these bytes.
 [[nodiscard]] bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
