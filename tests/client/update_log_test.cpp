@@ -23,10 +23,10 @@ TEST(UpdateLogTest, AppendsDatedLinesBesideTheProgram) {
   env.now = TLocalTime{2026, 1, 2, 3, 4, 5, 999};
   WriteUpdateLog(env, "Daily Update: \"\" <> \"2026-01-02\"");
   env.now.Second = 6;
-  WriteUpdateLog(env, "P\xF8\xEDli\x9A \x9Elu\x9De");  // cp1250 text goes in unchanged
+  WriteUpdateLog(env, "P\xF8\xEDli\x9A \x9Elu\x9D" "e");  // cp1250 text goes in unchanged
   EXPECT_EQ(env.FileText(Log),
             "02.01.2026 03:04:05 | Daily Update: \"\" <> \"2026-01-02\"\r\n"
-            "02.01.2026 03:04:06 | P\xF8\xEDli\x9A \x9Elu\x9De\r\n");
+            "02.01.2026 03:04:06 | P\xF8\xEDli\x9A \x9Elu\x9D" "e\r\n");
 }
 
 TEST(UpdateLogTest, LogAboveTenMebibytesLosesItsOlderHalf) {

@@ -24,6 +24,9 @@ constexpr wchar_t kDoneText[] = L"Na klientech bude nyní vynucena aktualizace v
 constexpr wchar_t kFailedText[] =
     L"Nelze aktualizovat příznak vynucení aktualizace.\r\nNa klientech NEBUDE vynucena aktualizace souborů !";
 
+// How the test answers the box: a click on OK, or the command a dialog gets from its OK button.
+enum class Answer { ClickOk, CommandOk };
+
 // What the tool showed and how it ended.
 struct ToolRun {
   std::wstring Caption;
@@ -86,7 +89,8 @@ class MarkerToolTest : public ::testing::Test {
   }
 
   // Starts the tool, reads its message box, presses OK and waits for the end.
-  static ToolRun RunAndConfirm(const std::wstring& tool, const std::wstring& folder) {
+  static ToolRun RunAndConfirm(const std::wstring& tool, const std::wstring& folder,
+                               Answer answer = Answer::ClickOk) {
     ToolRun run;
     RunningProcess process = StartProgram({tool, {}, folder});
     EXPECT_TRUE(process.Started()) << "error " << process.StartError();
@@ -103,7 +107,7 @@ class MarkerToolTest : public ::testing::Test {
                                  [](const ButtonInfo& b) { return b.Text == L"OK"; });
     EXPECT_NE(ok, run.Buttons.end()) << "no OK button";
     if (ok == run.Buttons.end()) return run;
-    EXPECT_TRUE(ClickButton(ok->Handle));
+    EXPECT_TRUE(answer == Answer::ClickOk ? ClickButton(ok->Handle) : PressButton(box, ok->Id));
     EXPECT_TRUE(WaitForWindowGone(box, 10000)) << "the box stayed after OK";
     EXPECT_TRUE(process.WaitForExit(10000)) << "the tool did not end after OK";
     run.ExitCode = process.ExitCode();
@@ -155,8 +159,9 @@ TEST_F(MarkerToolTest, ReplacesAnOldMarkerAsAWhole) {
   old.replace(0, 4, "\xEF\xBB\xBF" "x");
   ASSERT_TRUE(WriteFileBytes(markerPath, old + "\r\n2. line\r\n"));
 
-  for (int runNo = 1; runNo <= 2; ++runNo) {
-    const ToolRun run = RunAndConfirm(tool, scratch_.Path());
+  for (const Answer answer : {Answer::ClickOk, Answer::CommandOk}) {
+    const int runNo = answer == Answer::ClickOk ? 1 : 2;
+    const ToolRun run = RunAndConfirm(tool, scratch_.Path(), answer);
     ExpectSingleOkBox(run);
     EXPECT_EQ(run.Text, kDoneText) << "run " << runNo;
     const std::optional<std::string> marker = ReadFileBytes(markerPath);
