@@ -1,0 +1,8 @@
+#pragma once
+// Installs the client into its local folder: configuration, the program under its standard name,
+// the batch file KvelaClient.cmd and the shortcuts.
+#include <string>
+
+// fromDialog: the setup dialog called it (it may then tell the user and set InstalledElsewhere).
+void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
+                   bool fromDialog);
