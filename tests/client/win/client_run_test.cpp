@@ -173,6 +173,44 @@ TEST_F(ClientRunTest, NotConfiguredWithErrorLevelEndsWithTwoSilently) {
   EXPECT_EQ(Log(), std::vector<std::string>{});
 }
 
+TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
+  // Binary garbage holds no configuration.
+  std::string garbage(4096, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919u + 13u) % 251u);
+  ASSERT_TRUE(WriteFileBytes(Ini(), garbage));
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 2);
+  EXPECT_EQ(IniText(), garbage);
+
+  // A configuration that another program holds locked reads as missing and stays as it is.
+  WriteIni("15.12.2026 8:00:00", Today(), skipText_);
+  const std::string before = IniText();
+  {
+    UniqueHandle lock = OpenWithoutSharing(Ini());
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 2);
+  }
+  EXPECT_EQ(IniText(), before);
+}
+
+TEST_F(ClientRunTest, HugeLogLosesItsOlderHalf) {
+  // 30 MiB of old lines: the run keeps the newer half and appends its own line.
+  std::string line(1022, 'x');
+  std::string log;
+  log.reserve(30u << 20);
+  for (int i = 0; log.size() < (30u << 20); ++i) log += "old " + std::to_string(i) + " " + line + "\r\n";
+  ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.log", log));
+  WriteIni("", "2020-01-01", skipText_);
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+  const std::string after = ReadFileBytes(local_ + L"\\KvelaClient.log").value_or("");
+  // Half the lines; the newer lines are a little longer (larger numbers).
+  EXPECT_LT(after.size(), log.size() / 100 * 51);
+  EXPECT_GT(after.size(), log.size() / 100 * 49);
+  const std::string last = "Daily Update: \"2020-01-01\" <> \"" + Today() + "\"\r\n";
+  ASSERT_GT(after.size(), last.size());
+  EXPECT_EQ(after.substr(after.size() - last.size()), last);
+  EXPECT_EQ(after.find("old 0 "), std::string::npos);
+}
+
 TEST_F(ClientRunTest, NotConfiguredTellsTheUser) {
   (void)DeleteTree(Ini());
   RunningProcess process = StartProgram({exe_, {}, local_});
