@@ -1,0 +1,154 @@
+#include "files/substitute_drives.h"
+
+#include <string_view>
+
+#include "system/text.h"
+
+namespace {
+
+// The subst command runs on its own; its effect is polled this often and this many times.
+constexpr uint32_t kPollMilliseconds = 500;
+constexpr int kPollAttempts = 10;
+
+// The device table writes a folder mapping as an object-manager path of the folder.
+constexpr std::string_view kSubstPrefix = "\\??\\";
+
+// Polls until ready() holds; false when it never did.
+template <typename Ready>
+bool WaitUntil(IDriveSystem& drives, Ready ready) {
+  for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
+    drives.Sleep(kPollMilliseconds);
+    if (ready()) return true;
+  }
+  return false;
+}
+
+const char* KindDescription(uint32_t kind) noexcept {
+  switch (kind) {
+    case DriveKindRemovable: return "USB";
+    case DriveKindFixed: return "HDD";
+    case DriveKindNetwork: return "LAN";
+    case DriveKindCdDvd: return "CD/DVD";
+    case DriveKindRamDisk: return "RAM";
+    case DriveKindSubst: return "SUBST";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+std::optional<char> DriveLetter(char letter) noexcept {
+  if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
+  if (letter >= 'A' && letter <= 'Z') return letter;
+  return std::nullopt;
+}
+
+TDriveTarget QueryDriveTarget(IDriveSystem& drives, char letter) {
+  TDriveTarget result;
+  const std::optional<char> drive = DriveLetter(letter);
+  if (!drive) return result;
+  const std::optional<std::string> answer = drives.DosDeviceTarget(*drive);
+  if (!answer) return result;
+  // Only the first name of the answer counts, and only a leading prefix marks a folder mapping: a
+  // "\??\" further inside belongs to some other device's name.
+  std::string_view first(*answer);
+  first = first.substr(0, first.find('\0'));
+  if (first.substr(0, kSubstPrefix.size()) == kSubstPrefix) {
+    first.remove_prefix(kSubstPrefix.size());
+    result.IsSubst = true;
+  }
+  result.Target = Trim(first);
+  return result;
+}
+
+uint32_t DriveKind(IDriveSystem& drives, char letter) {
+  const std::optional<char> drive = DriveLetter(letter);
+  if (!drive) return DriveKindNone;
+  const uint32_t type = drives.DriveType(*drive);
+  if (type == 1) return DriveKindNone;  // no root folder
+  if (type == DriveKindFixed || type == DriveKindRamDisk) {
+    const TDriveTarget target = QueryDriveTarget(drives, *drive);
+    if (target.IsSubst && !target.Target.empty()) return DriveKindSubst;
+  }
+  return type;
+}
+
+bool CanOpenDriveRoot(IDriveSystem& drives, char letter) {
+  const std::optional<char> drive = DriveLetter(letter);
+  return drive && drives.CanEnterRoot(*drive);
+}
+
+std::optional<std::string> SubstMapArguments(char letter, const std::string& folder) {
+  const std::optional<char> drive = DriveLetter(letter);
+  if (!drive || folder.empty() || folder.front() == '/') return std::nullopt;
+  for (const char c : folder) {
+    // No folder name holds a double quote or a control character; either would let the text end the
+    // quoted argument early or cut it.
+    if (c == '"' || static_cast<unsigned char>(c) < 32) return std::nullopt;
+  }
+  std::string arguments = std::string(1, *drive) + ": \"" + folder;
+  // Backslashes before the closing quote are doubled, so that the command reads them as backslashes
+  // and not as an escaped quote (a drive root "C:\" stays "C:\").
+  const size_t lastOther = folder.find_last_not_of('\\');
+  const size_t trailing = lastOther == std::string::npos ? folder.size() : folder.size() - lastOther - 1;
+  arguments.append(trailing, '\\');
+  arguments += '"';
+  return arguments;
+}
+
+std::optional<std::string> SubstRemoveArguments(char letter) {
+  const std::optional<char> drive = DriveLetter(letter);
+  if (!drive) return std::nullopt;
+  return std::string(1, *drive) + ": /d";
+}
+
+char CreateSubst(IDriveSystem& drives, const std::string& folder) noexcept {
+  try {
+    for (char letter = 'F'; letter <= 'Z'; ++letter) {
+      if (DriveKind(drives, letter) != DriveKindNone) continue;
+      // Only the first free letter is tried: a mapping that does not come up there is not expected
+      // to come up on the next one.
+      return RunSubst(drives, letter, folder) ? letter : '\0';
+    }
+  } catch (...) {
+  }
+  return '\0';
+}
+
+bool RunSubst(IDriveSystem& drives, char letter, const std::string& folder) noexcept {
+  try {
+    const std::optional<std::string> arguments = SubstMapArguments(letter, folder);
+    if (!arguments) return false;
+    // A root that can be entered belongs to a drive the type query did not see.
+    if (CanOpenDriveRoot(drives, letter)) return false;
+    if (!drives.StartSubst(*arguments)) return false;
+    return WaitUntil(drives, [&] {
+      return DriveKind(drives, letter) != DriveKindNone || CanOpenDriveRoot(drives, letter);
+    });
+  } catch (...) {
+    return false;
+  }
+}
+
+bool RemoveSubst(IDriveSystem& drives, char letter) noexcept {
+  try {
+    const std::optional<std::string> arguments = SubstRemoveArguments(letter);
+    if (!arguments) return false;
+    if (!drives.StartSubst(*arguments)) return false;
+    return WaitUntil(drives, [&] { return DriveKind(drives, letter) == DriveKindNone; });
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string ListDrives(IDriveSystem& drives, std::vector<std::string>* lines) {
+  if (lines != nullptr) lines->clear();
+  std::string letters;
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    const uint32_t kind = DriveKind(drives, letter);
+    if (kind == DriveKindNone) continue;
+    letters += letter;
+    if (lines != nullptr) lines->push_back(std::string(1, letter) + ":\\   " + KindDescription(kind));
+  }
+  return letters;
+}
