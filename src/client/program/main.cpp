@@ -8,8 +8,10 @@
 #include "client/win/win_run_modes.h"
 #include "system/win/ansi.h"
 #include "system/win/process_facts.h"
+#include "system/win/windows_version.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  InitWindowsVersionClass();
   try {
     TWinClientEnvironment env;
     TWinRunModes modes(HasSwitch("useerrorlevel"));
