@@ -5,131 +5,179 @@
 #include <string_view>
 
 #include "files/dos_date_time.h"
+#include "files/win/file_handle64.h"
+#include "files/win/find64.h"
 #include "system/paths.h"
+#include "system/text.h"
 #include "system/win/ansi.h"
-#include "system/win/handles.h"
 
 namespace {
 
 constexpr size_t kShortPathLimit = 200;
-constexpr DWORD kNotADosDateTime = 0xFFFFFFFF;
-
-int64_t CombineSize(DWORD high, DWORD low) noexcept {
-  return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
-}
-
-// A file name never holds "*" or "?"; the look-up must not turn them into a wildcard listing.
-bool HasWildcard(std::wstring_view platformPath) noexcept {
-  if (platformPath.substr(0, 4) == L"\\\\?\\") platformPath.remove_prefix(4);
-  return platformPath.find_first_of(L"*?") != std::wstring_view::npos;
-}
-
-// The directory entry that the (already long-path prefixed) path names; the listing is closed at once.
-[[nodiscard]] bool FindEntry(const std::wstring& platformPath, WIN32_FIND_DATAW& data) noexcept {
-  if (platformPath.empty() || HasWildcard(platformPath)) return false;
-  const TFindHandle find(
-      FindFirstFileExW(platformPath.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
-  return find.valid();
-}
-
-// The last-write time as a local DOS date-time; 0 (kept) when a conversion fails, e.g. before 1980.
-uint32_t LocalDosDateTime(const FILETIME& utc) noexcept {
-  FILETIME local{};
-  WORD date = 0, time = 0;
-  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToDosDateTime(&local, &date, &time)) return 0;
-  return static_cast<uint32_t>(date) << 16 | time;
-}
-
-TFileHandle OpenExisting(const std::wstring& platformPath, DWORD access, DWORD sharing) noexcept {
-  return TFileHandle(
-      CreateFileW(platformPath.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
+constexpr uint32_t kNotADosDateTime = 0xFFFFFFFF;
 
 bool IsFolderAttributes(DWORD attributes) noexcept {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// True when the process can make the folder its current folder; the current folder is put back.
-bool CanEnterFolder(const std::wstring& folder) {
-  const DWORD needed = GetCurrentDirectoryW(0, nullptr);
-  if (needed == 0) return false;
-  std::wstring previous(needed, L'\0');
-  const DWORD length = GetCurrentDirectoryW(needed, previous.data());
-  if (length == 0 || length >= needed) return false;
-  previous.resize(length);
-  const bool entered = SetCurrentDirectoryW(folder.c_str()) != FALSE;
-  if (entered) SetCurrentDirectoryW(previous.c_str());
-  return entered;
+bool HasWildcard(std::string_view path) noexcept {
+  if (path.substr(0, 4) == "\\\\?\\") path.remove_prefix(4);
+  return path.find_first_of("*?") != std::string_view::npos;
 }
 
-std::wstring PlatformPath(const std::string& path) { return AnsiToWide(LongPath(path)); }
+// The last-write time of an open file as a local DOS date-time; 0 when it has none.
+uint32_t LocalDosDateTimeOf(HANDLE file) noexcept {
+  FILETIME written{}, local{};
+  WORD date = 0, time = 0;
+  if (!GetFileTime(file, nullptr, nullptr, &written) || !FileTimeToLocalFileTime(&written, &local) ||
+      !FileTimeToDosDateTime(&local, &date, &time))
+    return 0;
+  return static_cast<uint32_t>(date) << 16 | time;
+}
+
+// Free-standing caron, ring and acute of code page 1250: a name holding one may stand for a
+// decomposed letter, which a listing pattern cannot name.
+bool HasFreeStandingAccent(std::string_view name) noexcept {
+  return name.find_first_of("\xA1\xB0\xB4") != std::string_view::npos;
+}
+
+// The first entry of the listing that the test accepts; the listing is closed.
+template <typename Accept>
+bool FindFirstAccepted(const std::wstring& pattern, TSearchRec64& rec, Accept accept) {
+  TSearchRec64 entry;
+  const TFindCloser closer(entry);
+  for (uint32_t result = FindFirst64(pattern, faAnyFile, entry); result == 0; result = FindNext64(entry)) {
+    if (accept(entry)) {
+      rec = entry;
+      rec.FindHandle = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
 bool FileExists64(const std::wstring& path) {
-  WIN32_FIND_DATAW data;
-  return FindEntry(LongPathW(path), data);
+  TSearchRec64 rec;
+  return FindEntry64(path, rec);
 }
 
-bool FileExists64(const std::string& path) {
-  try {
-    WIN32_FIND_DATAW data;
-    return FindEntry(PlatformPath(path), data);
-  } catch (...) {
-    return false;
-  }
+bool FileExists64(const std::string& path) noexcept {
+  TSearchRec64 rec;
+  return FindEntry64(path, rec);
 }
 
-bool DirExists64(const std::string& path) {
+bool DirExists64(const std::string& path) noexcept {
   try {
     std::string p = LongPath(path);
     if (!p.empty() && p.back() == '\\') p.pop_back();
-    const std::wstring wide = AnsiToWide(p);
-    if (wide.empty()) return false;
-    if (p.size() <= kShortPathLimit && IsFolderAttributes(GetFileAttributesW(wide.c_str()))) return true;
+    if (p.empty() || HasWildcard(p)) return false;
+    if (p.size() <= kShortPathLimit && IsFolderAttributes(GetFileAttributesW(AnsiToWide(p).c_str()))) return true;
     const bool unc = p.compare(0, 2, "\\\\") == 0 && p.compare(0, 4, "\\\\?\\") != 0;
-    if (unc) return CanEnterFolder(wide);
-    // The listing passes hidden, system and volume-label entries over, as a plain folder search does.
-    WIN32_FIND_DATAW data;
-    if (!FindEntry(wide, data)) return false;
-    constexpr DWORD kPassedOver = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 8 /* volume label */;
-    return (data.dwFileAttributes & kPassedOver) == 0 && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (unc) return CanEnterFolder(p);
+    TSearchRec64 rec;
+    const TFindCloser closer(rec);
+    return FindFirst64(p, faDirectory, rec) == 0 && (rec.Attr & faDirectory) != 0;
   } catch (...) {
     return false;
   }
 }
 
-TDateTime GetFileDate64(const std::string& path) {
+bool CanEnterFolder(const std::string& path) noexcept {
   try {
-    const std::wstring platformPath = PlatformPath(path);
-    uint32_t dos = 0;
-    WIN32_FIND_DATAW data;
-    if (FindEntry(platformPath, data)) {
-      dos = LocalDosDateTime(data.ftLastWriteTime);
-    } else {
-      // Not listed (e.g. the folder may not be listed) but perhaps openable.
-      const TFileHandle file = OpenExisting(platformPath, GENERIC_READ | GENERIC_WRITE, 0);
-      FILETIME written{};
-      if (!file.valid() || !GetFileTime(file.get(), nullptr, nullptr, &written)) return 0;
-      dos = LocalDosDateTime(written);
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0) return false;
+    std::wstring previous(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, previous.data());
+    if (length == 0 || length >= needed) return false;
+    previous.resize(length);
+    const bool entered = SetCurrentDirectoryW(AnsiToWide(path).c_str()) != FALSE;
+    if (entered) SetCurrentDirectoryW(previous.c_str());
+    return entered;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool IsLinkFolder(const std::string& path) noexcept {
+  try {
+    if (HasWildcard(path)) return false;
+    TSearchRec64 rec;
+    const TFindCloser closer(rec);
+    return FindFirst64(path, faAnyFile, rec) == 0 && (rec.Attr & (faReparsePoint | faDevice)) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+TFileFacts GetFileFacts64(const std::string& path, bool wantsAttributes) {
+  TFileFacts facts;
+  const std::string p = LongPath(path);
+  TSearchRec64 rec;
+  if (FindEntry64(p, rec)) {
+    facts = {true, rec.Time, rec.Size64, rec.Attr};
+  } else {
+    FileHandle64 file;
+    if (OpenFile64(file, p, GENERIC_READ | GENERIC_WRITE, 0, true) == 0) {
+      facts.Size = FileSizeByHandle64(file);
+      facts.DosTime = LocalDosDateTimeOf(file.Handle.get());
+      (void)CloseFile64(file);
+      facts.Found = true;
     }
-    if (dos == kNotADosDateTime) return 0;
-    return DosDateTimeToDateTimeRepaired(dos);
+    if (wantsAttributes) {
+      const DWORD attributes = GetFileAttributesW(AnsiToWide(p).c_str());
+      facts.Attr = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
+    }
+  }
+  facts.Attr &= ~faNormal;
+  return facts;
+}
+
+TDateTime GetFileDate64(const std::string& path) noexcept {
+  try {
+    const TFileFacts facts = GetFileFacts64(path, false);
+    if (!facts.Found || facts.DosTime == kNotADosDateTime) return 0;
+    return DosDateTimeToDateTimeRepaired(facts.DosTime);
   } catch (...) {
     return 0;
   }
 }
 
-int64_t GetFileSize64(const std::string& path) {
+TEntrySize GetEntrySize64(const std::string& path) {
+  TSearchRec64 rec;
+  if (!FindEntry64(path, rec)) return {};
+  return {rec.Size64, DosDateTimeToDateTimeRepaired(rec.Time), rec.Attr};
+}
+
+int64_t GetFileSize64(const std::string& path) noexcept {
   try {
-    const std::wstring platformPath = PlatformPath(path);
-    WIN32_FIND_DATAW data;
-    if (FindEntry(platformPath, data)) return CombineSize(data.nFileSizeHigh, data.nFileSizeLow);
-    const TFileHandle file = OpenExisting(platformPath, GENERIC_READ, FILE_SHARE_READ);
-    LARGE_INTEGER size{};
-    if (!file.valid() || !GetFileSizeEx(file.get(), &size)) return -1;
-    return size.QuadPart;
+    const int64_t size = GetEntrySize64(path).Size;
+    if (size >= 0) return size;
+    FileHandle64 file;
+    if (OpenFile64(file, path, GENERIC_READ, FILE_SHARE_READ, true) != 0) return -1;
+    const int64_t opened = FileSizeByHandle64(file);
+    (void)CloseFile64(file);
+    return opened;
   } catch (...) {
     return -1;
   }
+}
+
+bool FindWideEntry64(const std::string& path, TSearchRec64& rec, std::wstring& widePath) {
+  const std::string name = UpperCaseCz(ExtractName(path));
+  const std::string folder = AddBackslash(ExtractDir(path));
+  const auto sameName = [&name](const TSearchRec64& entry) { return UpperCaseCz(entry.Name) == name; };
+  bool found = false;
+  if (!name.empty() && !HasFreeStandingAccent(name)) {
+    // The lost characters stand as "?" in the name, and as a pattern they match any character, so
+    // the entry is taken only when its own 8-bit name is that name.
+    found = FindFirstAccepted(AnsiToWide(folder + name), rec, sameName);
+  } else if (!name.empty()) {
+    found = FindFirstAccepted(AnsiToWide(folder + "*." + ExtractExt(path)), rec, [&](const TSearchRec64& entry) {
+      return entry.NameLossy && !IsDotName(entry.Name) && sameName(entry);
+    });
+  }
+  widePath = found ? AnsiToWide(folder) + rec.WideName : AnsiToWide(path);
+  return found;
 }

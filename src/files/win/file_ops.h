@@ -4,16 +4,22 @@
 
 // Copies with the platform's file copy, replacing an existing target and keeping the source's
 // last-write time and attributes. The paths are used unchanged: a caller on long paths prefixes them.
-[[nodiscard]] bool CopyFile64(const std::wstring& source, const std::wstring& target);
-[[nodiscard]] bool DeleteFile64(const std::string& path);
-[[nodiscard]] bool CreateDir64(const std::string& path);
-[[nodiscard]] bool RemoveDir64(const std::string& path);
-// Creates the folder and every missing parent; true when it exists afterwards.
-[[nodiscard]] bool ForceDirs64(const std::string& path);
+// Fails onto a read-only target, a target in use, or from a source that cannot be read.
+[[nodiscard]] bool CopyFile64(const std::wstring& source, const std::wstring& target) noexcept;
+[[nodiscard]] bool DeleteFile64(const std::string& path) noexcept;
+// Creates one folder whose parent exists.
+[[nodiscard]] bool CreateDir64(const std::string& path) noexcept;
+// Removes one empty folder.
+[[nodiscard]] bool RemoveDir64(const std::string& path) noexcept;
+// Creates the folder and every missing parent; true when it exists afterwards. Below a UNC share
+// only the folders under the share are created.
+[[nodiscard]] bool ForceDirs64(const std::string& path) noexcept;
 // Deletes a file, or a folder with everything in it (read-only entries too; a linked folder only as
-// the link). Reports nothing.
-void DeletePath64(const std::string& path);
+// the link). A path of blanks does nothing. Reports nothing.
+void DeletePath64(const std::string& path) noexcept;
 // Deletes everything inside the folder, leaving the folder; true when nothing was left behind.
-[[nodiscard]] bool DeleteTree64(const std::string& path);
+// Entries are deleted by their wide names, so names outside the code page go too; linked folders
+// are removed as links and never followed.
+[[nodiscard]] bool DeleteTree64(const std::string& path) noexcept;
 // Clears the read-only bit; false when the attributes cannot be read or written.
-[[nodiscard]] bool ClearReadOnly64(const std::string& path);
+[[nodiscard]] bool ClearReadOnly64(const std::string& path) noexcept;

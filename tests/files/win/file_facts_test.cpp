@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "files/dos_date_time.h"
+#include "files/win/find64.h"
+#include "host_file_tools.h"
+#include "long_path_tree.h"
 #include "support/win/scratch_folder.h"
 #include "system/win/ansi.h"
 
@@ -14,47 +18,17 @@ namespace {
 
 bool MakeFolder(const std::wstring& path) { return CreateDirectoryW(LongPathForm(path).c_str(), nullptr) != FALSE; }
 
-bool SetWriteTimeUtc(const std::wstring& path, WORD year, WORD month, WORD day, WORD hour, WORD minute,
-                     WORD second) {
-  SYSTEMTIME st{};
-  st.wYear = year;
-  st.wMonth = month;
-  st.wDay = day;
-  st.wHour = hour;
-  st.wMinute = minute;
-  st.wSecond = second;
-  st.wMilliseconds = 700;
-  FILETIME ft{};
-  if (!SystemTimeToFileTime(&st, &ft)) return false;
-  HANDLE file = CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool ok = SetFileTime(file, nullptr, nullptr, &ft) != FALSE;
-  return CloseHandle(file) && ok;
+std::string ExtractNameOf(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
+std::wstring CurrentFolder() {
+  wchar_t buffer[MAX_PATH * 2];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH * 2, buffer);
+  return std::wstring(buffer, length);
 }
 
 class FileFactsTest : public ::testing::Test {
 protected:
   std::string Ansi(const std::wstring& name) const { return WideToAnsi(Scratch.Join(name)); }
-
-  // A chain of folders below the scratch folder whose full path has exactly `length` characters.
-  std::wstring MakeFolderOfLength(size_t length, const std::wstring& letter) {
-    std::wstring path = Scratch.Path();
-    while (length - path.size() > 121) {
-      path += L"\\" + std::wstring(100, letter[0]);
-      if (!MakeFolder(path) && GetLastError() != ERROR_ALREADY_EXISTS) return std::wstring();
-    }
-    path += L"\\" + std::wstring(length - path.size() - 1, letter[0]);
-    return MakeFolder(path) ? path : std::wstring();
-  }
-
-  // A file of the given content whose full path has exactly `length` characters.
-  std::wstring MakeFileOfLength(size_t length, std::string_view bytes) {
-    const std::wstring folder = MakeFolderOfLength(length - 60, L"d");
-    if (folder.empty()) return folder;
-    const std::wstring path = folder + L"\\" + std::wstring(length - folder.size() - 1, L'f');
-    return WriteFileBytes(path, bytes) ? path : std::wstring();
-  }
 
   ScratchFolder Scratch;
 };
@@ -84,13 +58,124 @@ TEST_F(FileFactsTest, FileExistsForFilesAndFolders) {
   EXPECT_FALSE(FileExists64(std::wstring()));
 }
 
-TEST_F(FileFactsTest, NameOutsideTheCodePageIsFoundByItsWideName) {
-  const std::wstring name = L"\u4E2D\u6587.txt";
-  ASSERT_TRUE(WriteFileBytes(Scratch.Join(name), "x"));
-  EXPECT_TRUE(FileExists64(Scratch.Join(name)));
-  // The 8-bit form holds default characters in place of the letters and names nothing.
-  EXPECT_NE(AnsiToWide(Ansi(name)), Scratch.Join(name));
-  EXPECT_FALSE(FileExists64(Ansi(name)));
+TEST_F(FileFactsTest, NamesOutsideTheCodePage) {
+  // The 8-bit path holds "?" for the lost letter. It reaches the file through the entry's wide name;
+  // as a pattern "?" would match the decoys too, whichever the listing returns first.
+  const std::wstring lossy = Scratch.Join(L"m\u0101ja.txt");
+  ASSERT_TRUE(WriteFileBytes(lossy, "1234567"));
+  ASSERT_TRUE(SetWriteTimeUtc(lossy, 2020, 5, 6, 7, 8, 10));
+  for (const wchar_t* decoy : {L"m_ja.txt", L"mAja.txt", L"m1ja.txt", L"m\u4E2Dja.txt"}) {
+    ASSERT_TRUE(WriteFileBytes(Scratch.Join(decoy), "decoy"));
+  }
+  const std::string ansi = Ansi(L"m\u0101ja.txt");
+  ASSERT_EQ(ExtractNameOf(ansi), "m?ja.txt");
+
+  EXPECT_TRUE(FileExists64(lossy));
+  EXPECT_FALSE(FileExists64(ansi));
+  EXPECT_EQ(GetEntrySize64(ansi).Size, -1);  // the directory look-up takes names, not patterns
+
+  TSearchRec64 rec;
+  std::wstring wide;
+  ASSERT_TRUE(FindWideEntry64(ansi, rec, wide));
+  EXPECT_EQ(wide, lossy);
+  EXPECT_EQ(rec.WideName, L"m\u0101ja.txt");
+  EXPECT_TRUE(rec.NameLossy);
+  EXPECT_EQ(rec.FindHandle, nullptr);
+
+  EXPECT_EQ(GetFileSize64(ansi), 7);
+  EXPECT_EQ(DateTimeText(GetFileDate64(ansi)), "2020-05-06 07:08:10");
+  const TFileFacts facts = GetFileFacts64(ansi, false);
+  EXPECT_TRUE(facts.Found);
+  EXPECT_EQ(facts.Size, 7);
+  EXPECT_EQ(facts.DosTime, PackDosDateTime(2020, 5, 6, 7, 8, 10));
+
+  const std::string missing = Ansi(L"m\u0101jb.txt");
+  EXPECT_FALSE(FindWideEntry64(missing, rec, wide));
+  EXPECT_EQ(wide, AnsiToWide(missing));
+  EXPECT_EQ(GetFileSize64(missing), -1);
+  EXPECT_EQ(GetFileDate64(missing), 0);
+}
+
+TEST_F(FileFactsTest, LostNameWithAFreeStandingAccentIsMatchedByItsExtension) {
+  // U+00B4 is in the code page (0xB4); a pattern holding it may not match what it stood for, so the
+  // entries of the same extension are compared instead.
+  const std::wstring lossy = Scratch.Join(L"\u0101\u00B4.dat");
+  ASSERT_TRUE(WriteFileBytes(lossy, "12"));
+  ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"\u00B4\u00B4.dat"), "decoy"));
+  const std::string ansi = Ansi(L"\u0101\u00B4.dat");
+  ASSERT_EQ(ExtractNameOf(ansi), "?\xB4.dat");
+  TSearchRec64 rec;
+  std::wstring wide;
+  ASSERT_TRUE(FindWideEntry64(ansi, rec, wide));
+  EXPECT_EQ(wide, lossy);
+  EXPECT_EQ(GetFileSize64(ansi), 2);
+  EXPECT_FALSE(FindWideEntry64(Ansi(L"\u0101\u00B4.txt"), rec, wide));  // another extension
+}
+
+TEST_F(FileFactsTest, FactsOfTheDirectoryEntry) {
+  const std::wstring path = Scratch.Join(L"facts.bin");
+  ASSERT_TRUE(WriteFileBytes(path, "123456789"));
+  ASSERT_TRUE(SetWriteTimeUtc(path, 2019, 12, 31, 23, 59, 59));
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  const std::wstring plain = Scratch.Join(L"plain.bin");
+  ASSERT_TRUE(WriteFileBytes(plain, ""));
+  ASSERT_TRUE(SetFileAttributesW(plain.c_str(), FILE_ATTRIBUTE_NORMAL));
+
+  const TFileFacts facts = GetFileFacts64(WideToAnsi(path), true);
+  EXPECT_TRUE(facts.Found);
+  EXPECT_EQ(facts.Size, 9);
+  EXPECT_EQ(facts.DosTime, PackDosDateTime(2019, 12, 31, 23, 59, 58));
+  EXPECT_EQ(facts.Attr & (faReadOnly | faHidden | faDirectory), faReadOnly | faHidden);
+  const TFileFacts plainFacts = GetFileFacts64(WideToAnsi(plain), true);
+  EXPECT_TRUE(plainFacts.Found);
+  EXPECT_EQ(plainFacts.Size, 0);
+  EXPECT_EQ(plainFacts.Attr & faNormal, 0u);
+
+  const TEntrySize entry = GetEntrySize64(WideToAnsi(path));
+  EXPECT_EQ(entry.Size, 9);
+  EXPECT_EQ(DateTimeText(entry.Date), "2019-12-31 23:59:58");
+  EXPECT_EQ(entry.Attr & (faReadOnly | faHidden), faReadOnly | faHidden);
+  EXPECT_EQ(GetEntrySize64(WideToAnsi(plain)).Size, 0);
+
+  const TFileFacts missing = GetFileFacts64(Ansi(L"missing.bin"), true);
+  EXPECT_FALSE(missing.Found);
+  EXPECT_EQ(missing.Size, -1);
+  EXPECT_EQ(missing.DosTime, 0u);
+  EXPECT_EQ(missing.Attr, 0u);
+  const TEntrySize missingEntry = GetEntrySize64(Ansi(L"missing.bin"));
+  EXPECT_EQ(missingEntry.Size, -1);
+  EXPECT_EQ(missingEntry.Date, 0);
+  EXPECT_EQ(missingEntry.Attr, 0u);
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST_F(FileFactsTest, CanEnterFolderPutsTheCurrentFolderBack) {
+  ASSERT_TRUE(MakeFolder(Scratch.Join(L"BIN")));
+  ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"file.txt"), "x"));
+  const std::wstring before = CurrentFolder();
+  struct Case {
+    std::string Path;
+    bool Expected;
+  };
+  const std::vector<Case> cases = {
+      {Ansi(L"BIN"), true}, {Ansi(L"BIN\\"), true}, {Ansi(L"file.txt"), false}, {Ansi(L"missing"), false}, {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CanEnterFolder(c.Path), c.Expected) << c.Path;
+    EXPECT_EQ(CurrentFolder(), before) << c.Path;
+  }
+}
+
+TEST_F(FileFactsTest, IsLinkFolderOnlyForLinks) {
+  const std::wstring target = Scratch.MakeFolder(L"target");
+  ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"file.txt"), "x"));
+  EXPECT_FALSE(IsLinkFolder(WideToAnsi(target)));
+  EXPECT_FALSE(IsLinkFolder(Ansi(L"file.txt")));
+  EXPECT_FALSE(IsLinkFolder(Ansi(L"missing")));
+  const host_file_tools::TFolderLink link(Scratch.Join(L"link"), target);
+  if (!link.IsMade()) GTEST_SKIP() << "no folder link can be made here";
+  EXPECT_TRUE(IsLinkFolder(Ansi(L"link")));
+  EXPECT_TRUE(DirExists64(Ansi(L"link")));
 }
 
 TEST_F(FileFactsTest, DirExistsForFoldersOnly) {
@@ -124,7 +209,7 @@ TEST_F(FileFactsTest, DirExistsOfHiddenFoldersAtTheLongPathBoundary) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(std::to_string(c.Length) + (c.Hidden ? " hidden" : ""));
-    const std::wstring folder = MakeFolderOfLength(c.Length, std::wstring(1, letters[i]));
+    const std::wstring folder = FolderOfLength(Scratch, c.Length, letters[i]);
     ASSERT_EQ(folder.size(), c.Length);
     if (c.Hidden) {
       ASSERT_TRUE(SetFileAttributesW(LongPathForm(folder).c_str(), FILE_ATTRIBUTE_HIDDEN));
@@ -188,9 +273,9 @@ TEST_F(FileFactsTest, FactsOfAFileHeldOpenByAnotherProgram) {
 }
 
 TEST_F(FileFactsTest, LongPaths) {
-  for (const size_t length : {size_t{250}, size_t{300}}) {
+  for (const size_t length : {size_t{250}, size_t{300}, size_t{400}}) {
     SCOPED_TRACE(length);
-    const std::wstring path = MakeFileOfLength(length, "123");
+    const std::wstring path = FileOfLength(Scratch, length, "123");
     ASSERT_EQ(path.size(), length);
     ASSERT_TRUE(SetWriteTimeUtc(path, 2022, 1, 2, 3, 4, 6));
     const std::string ansi = WideToAnsi(path);

@@ -1,0 +1,165 @@
+#include "files/win/file_ops.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "files/force_dirs.h"
+#include "files/search_rec.h"
+#include "files/win/file_facts.h"
+#include "files/win/find64.h"
+#include "system/paths.h"
+#include "system/text.h"
+#include "system/win/ansi.h"
+
+namespace {
+
+constexpr DWORD kLinkBits = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
+std::wstring PlatformPath(const std::string& path) { return AnsiToWide(LongPath(path)); }
+
+// Paths below are already in platform form (long-path prefix where needed).
+bool ClearReadOnly(const std::wstring& path) noexcept {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
+  return SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != FALSE;
+}
+
+bool Exists(const std::wstring& path) noexcept { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFolder(const std::wstring& path) noexcept {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The ends of a listing that saw everything there was: no more entries, or no folder at all.
+bool IsListingEnd(uint32_t result) noexcept {
+  return result == ERROR_NO_MORE_FILES || result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND;
+}
+
+struct TTreeEntry {
+  std::wstring Path;
+  uint32_t Attr;
+};
+
+// Empties the folder; true when nothing was left behind.
+bool DeleteTree(const std::wstring& folder) {
+  const std::wstring prefix = AddBackslashW(folder);
+  std::vector<TTreeEntry> files, folders;
+  uint32_t result = 0;
+  {
+    TSearchRec64 rec;
+    const TFindCloser closer(rec);
+    for (result = FindFirst64(prefix + L"*.*", faAnyFile, rec); result == 0; result = FindNext64(rec)) {
+      if (IsDotName(rec.WideName)) continue;
+      TTreeEntry entry{LongPathW(prefix + rec.WideName), rec.Attr};
+      ((rec.Attr & faDirectory) != 0 ? folders : files).push_back(std::move(entry));
+    }
+  }
+  // A listing that broke off (access denied, a vanished share) may have left entries unseen.
+  bool emptied = IsListingEnd(result);
+  for (const TTreeEntry& file : files) {
+    (void)ClearReadOnly(file.Path);
+    if (!DeleteFileW(file.Path.c_str())) emptied = false;
+  }
+  for (const TTreeEntry& sub : folders) {
+    // The platform's own test: the listing-based one passes hidden folders on long paths over.
+    if (!IsFolder(sub.Path)) continue;
+    (void)ClearReadOnly(sub.Path);
+    if ((sub.Attr & kLinkBits) != 0) {
+      if (!RemoveDirectoryW(sub.Path.c_str())) emptied = false;
+      continue;
+    }
+    if (!DeleteTree(sub.Path)) {
+      emptied = false;
+      continue;
+    }
+    if (Exists(sub.Path)) (void)RemoveDirectoryW(sub.Path.c_str());
+    // A folder can stay busy a moment after its last entry went (a scanner, an open listing).
+    if (Exists(sub.Path)) (void)RemoveDirectoryW(sub.Path.c_str());
+    if (Exists(sub.Path)) emptied = false;
+  }
+  return emptied;
+}
+
+class TPlatformFolders final : public IFolderMaker {
+public:
+  bool IsFolder(const std::string& path) override { return ::IsFolder(AnsiToWide(path)); }
+  bool DirExists(const std::string& path) override { return DirExists64(path); }
+  bool CreateDir(const std::string& path) override { return CreateDir64(path); }
+};
+
+}  // namespace
+
+bool CopyFile64(const std::wstring& source, const std::wstring& target) noexcept {
+  return CopyFileW(source.c_str(), target.c_str(), FALSE) != FALSE;
+}
+
+bool DeleteFile64(const std::string& path) noexcept {
+  try {
+    return DeleteFileW(PlatformPath(path).c_str()) != FALSE;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CreateDir64(const std::string& path) noexcept {
+  try {
+    return CreateDirectoryW(PlatformPath(path).c_str(), nullptr) != FALSE;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool RemoveDir64(const std::string& path) noexcept {
+  try {
+    return RemoveDirectoryW(PlatformPath(path).c_str()) != FALSE;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ClearReadOnly64(const std::string& path) noexcept {
+  try {
+    return ClearReadOnly(PlatformPath(path));
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ForceDirs64(const std::string& path) noexcept {
+  try {
+    TPlatformFolders folders;
+    return ForceDirs(path, folders);
+  } catch (...) {
+    return false;
+  }
+}
+
+void DeletePath64(const std::string& path) noexcept {
+  try {
+    if (Trim(path).empty()) return;
+    const std::wstring p = PlatformPath(path);
+    const DWORD attributes = GetFileAttributesW(p.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      if ((attributes & kLinkBits) == 0) (void)DeleteTree(p);
+      // A read-only folder cannot be removed.
+      (void)ClearReadOnly(p);
+      (void)RemoveDirectoryW(p.c_str());
+      return;
+    }
+    (void)ClearReadOnly(p);
+    (void)DeleteFileW(p.c_str());
+  } catch (...) {
+  }
+}
+
+bool DeleteTree64(const std::string& path) noexcept {
+  try {
+    if (Trim(path).empty()) return true;
+    return DeleteTree(PlatformPath(path));
+  } catch (...) {
+    return false;
+  }
+}

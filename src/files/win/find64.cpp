@@ -1,0 +1,104 @@
+#include "files/win/find64.h"
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "system/paths.h"
+#include "system/win/ansi.h"
+#include "system/win/handles.h"
+
+namespace {
+
+constexpr uint32_t kErrorInvalidHandle = ERROR_INVALID_HANDLE;
+
+HANDLE ListingOf(const TSearchRec64& rec) noexcept { return static_cast<HANDLE>(rec.FindHandle); }
+
+// The last-write time as a local DOS date-time; 0 when it has none (before 1980, after 2107), so
+// that an entry never shows the time of the entry listed before it.
+uint32_t LocalDosDateTime(const FILETIME& utc) noexcept {
+  FILETIME local{};
+  WORD date = 0, time = 0;
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToDosDateTime(&local, &date, &time)) return 0;
+  return static_cast<uint32_t>(date) << 16 | time;
+}
+
+// Moves on to the first entry (this one included) that the record's filter lets through and fills
+// the record from it; the record keeps its content when there is none.
+uint32_t FillFromEntry(TSearchRec64& rec, HANDLE listing, WIN32_FIND_DATAW& data) {
+  while (IsPassedOver(data.dwFileAttributes, rec.ExcludeAttr)) {
+    if (!FindNextFileW(listing, &data)) return GetLastError();
+  }
+  rec.WideName = data.cFileName;
+  rec.Name = WideToAnsi(rec.WideName);
+  rec.NameLossy = AnsiToWide(rec.Name) != rec.WideName;
+  rec.Attr = data.dwFileAttributes;
+  rec.Size = data.nFileSizeLow;
+  rec.Size64 = static_cast<int64_t>(static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
+  rec.Time = LocalDosDateTime(data.ftLastWriteTime);
+  return 0;
+}
+
+bool HasWildcard(std::wstring_view path) noexcept {
+  if (path.substr(0, 4) == L"\\\\?\\") path.remove_prefix(4);
+  return path.find_first_of(L"*?") != std::wstring_view::npos;
+}
+
+// The folder and mask parts keep the pattern as the caller wrote it, without a prefix added here.
+uint32_t FindFirst(const std::wstring& platformPattern, const std::string& pattern, uint32_t filter,
+                   TSearchRec64& rec) {
+  rec.ExcludeAttr = ExcludedAttributes(filter);
+  rec.FolderPart = AddBackslash(ExtractDir(pattern));
+  rec.MaskPart = ExtractName(pattern);
+
+  WIN32_FIND_DATAW data;
+  TFindHandle listing(FindFirstFileExW(platformPattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!listing.valid()) {
+    const uint32_t error = GetLastError();
+    rec.FindHandle = nullptr;
+    return error;
+  }
+  const uint32_t result = FillFromEntry(rec, listing.get(), data);
+  rec.FindHandle = result == 0 ? listing.release() : nullptr;
+  return result;
+}
+
+}  // namespace
+
+uint32_t FindFirst64(const std::wstring& pattern, uint32_t filter, TSearchRec64& rec) {
+  return FindFirst(LongPathW(pattern), WideToAnsi(pattern), filter, rec);
+}
+
+uint32_t FindFirst64(const std::string& pattern, uint32_t filter, TSearchRec64& rec) {
+  return FindFirst(AnsiToWide(LongPath(pattern)), pattern, filter, rec);
+}
+
+uint32_t FindNext64(TSearchRec64& rec) {
+  const HANDLE listing = ListingOf(rec);
+  if (listing == nullptr) return kErrorInvalidHandle;
+  WIN32_FIND_DATAW data;
+  if (!FindNextFileW(listing, &data)) return GetLastError();
+  return FillFromEntry(rec, listing, data);
+}
+
+void FindClose64(TSearchRec64& rec) noexcept {
+  if (rec.FindHandle != nullptr) FindClose(ListingOf(rec));
+  rec.FindHandle = nullptr;
+}
+
+bool FindEntry64(const std::wstring& path, TSearchRec64& rec) {
+  const std::wstring platformPath = LongPathW(path);
+  if (platformPath.empty() || HasWildcard(platformPath)) return false;
+  const uint32_t result = FindFirst64(platformPath, faAnyFile, rec);
+  FindClose64(rec);
+  return result == 0;
+}
+
+bool FindEntry64(const std::string& path, TSearchRec64& rec) noexcept {
+  try {
+    return FindEntry64(AnsiToWide(LongPath(path)), rec);
+  } catch (...) {
+    return false;
+  }
+}
