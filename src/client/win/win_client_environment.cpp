@@ -1,5 +1,6 @@
 #include "client/win/win_client_environment.h"
 
+#include "client/win/install_client.h"
 #include "files/win/file_facts.h"
 #include "system/win/process_facts.h"
 
@@ -11,7 +12,7 @@ bool TWinClientEnvironment::FileExists(const std::string& path) { return FileExi
 
 TDateTime TWinClientEnvironment::FileDate(const std::string& path) { return GetFileDate64(path); }
 
-void TWinClientEnvironment::InstallClient(const std::string&, const std::string&, const std::string&, bool) {
-  // The installation (configuration, self-copy, batch file, shortcuts) is not part of this build yet;
-  // until it is, a client without its BIN folder is only synchronised.
+void TWinClientEnvironment::InstallClient(const std::string& localDir, const std::string& networkDir,
+                                          const std::string& appCommand, bool fromDialog) {
+  ::InstallClient(localDir, networkDir, appCommand, fromDialog);
 }

@@ -1,0 +1,182 @@
+#include "client/win/install_client.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string_view>
+
+#include "build_settings.h"
+#include "client/app_command.h"
+#include "client/client_state.h"
+#include "client/start_lines.h"
+#include "client/win/msg_box.h"
+#include "config/config.h"
+#include "files/win/file_facts.h"
+#include "files/win/file_ops.h"
+#include "system/exception.h"
+#include "system/paths.h"
+#include "system/text.h"
+#include "system/win/ansi.h"
+#include "system/win/current_folders.h"
+#include "system/win/process_facts.h"
+#include "system/win/shell_links.h"
+#include "system/win/win_file_store.h"
+
+namespace {
+
+// cmd reads a batch file in the console's code page, the OEM one, not in the ANSI one: a folder
+// with Czech letters is only found when the file is written in it. ASCII is the same in both.
+std::string ToOem(std::wstring_view text, bool& exact) {
+  exact = true;
+  if (text.empty()) return std::string();
+  const int length = static_cast<int>(text.size());
+  BOOL usedDefault = FALSE;
+  const int needed =
+      WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, &usedDefault);
+  if (needed <= 0) {
+    exact = false;
+    return std::string();
+  }
+  std::string result(static_cast<size_t>(needed), '\0');
+  WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text.data(), length, result.data(), needed, nullptr,
+                      &usedDefault);
+  exact = usedDefault == FALSE;
+  return result;
+}
+
+// A value of the batch file: nothing when a character has no counterpart in the OEM code page (a
+// stand-in character would name another folder).
+std::optional<std::string> OemValue(const std::string& ansi) {
+  bool exact = false;
+  std::string oem = ToOem(AnsiToWide(ansi), exact);
+  if (!exact || (oem.empty() && !ansi.empty())) return std::nullopt;
+  return oem;
+}
+
+// A shown text may lose a character.
+std::string OemText(std::wstring_view text) {
+  bool exact = false;
+  return ToOem(text, exact);
+}
+
+// The current folders in the batch file's code page, for the start lines of relative paths.
+class TOemCurrentFolders final : public ICurrentFolders {
+public:
+  std::string CurrentFolder() override { return OemText(AnsiToWide(folders_.CurrentFolder())); }
+  std::string DriveCurrentFolder(char driveLetter) override {
+    return OemText(AnsiToWide(folders_.DriveCurrentFolder(driveLetter)));
+  }
+
+private:
+  TWinCurrentFolders folders_;
+};
+
+std::wstring PlatformPath(const std::string& path) { return LongPathW(AnsiToWide(path)); }
+
+// "C:", "c:\" and "C:/" are one folder; so are a folder given relative and its full path.
+bool SameFolder(const std::string& a, const std::string& b) {
+  const auto key = [](const std::string& folder) {
+    return UpperCaseCz(AddBackslash(FullPathName(AddBackslash(folder))));
+  };
+  return key(a) == key(b);
+}
+
+void WriteOwnConfiguration(const std::string& path, const std::string& localDir, const std::string& networkDir,
+                           const std::string& appCommand) {
+  WinFileStore files;
+  TConfig config(files);
+  config.OpenIniFile(path);
+  config.SetReadOnly(false);
+  config.SelectSection("dirs");
+  config.WriteString("local", localDir);
+  config.WriteString("network", networkDir);
+  config.WriteString("app", appCommand);
+  config.SelectSection("dates");
+  config.WriteString("kvelaupdate", "");
+  config.WriteString("check", "");
+  config.UpdateFile();
+}
+
+void SaveBatchFile(const std::string& path, const TClientBatch& batch) {
+  const auto target = OemValue(batch.TargetDir);
+  const auto local = OemValue(batch.LocalDir);
+  const auto network = OemValue(batch.NetworkDir);
+  const auto program = OemValue(batch.Program);
+  const auto parameters = OemValue(batch.Parameters);
+  std::optional<std::string> text;
+  if (target && local && network && program && parameters) {
+    TOemCurrentFolders folders;
+    text = BuildClientBatch(
+        {*target, *local, *network, *program, *parameters, OemText(Utf8ToWide(BuildCopyrightNotice))}, folders);
+  }
+  if (!text) {
+    // A batch file of an earlier installation would start what the configuration no longer names.
+    (void)DeleteFile64(path);
+    return;
+  }
+  WinFileStore files;
+  (void)files.ReplaceAll(path, *text);
+}
+
+// A shortcut that cannot be made is left out; the installation goes on.
+void MakeShortcut(const std::string& target, const std::string& linkPath, const std::string& arguments,
+                  const std::string& description, const std::string& workingFolder, const std::string& iconFile) {
+  try {
+    (void)CreateShortcut(target, linkPath, arguments, description, workingFolder, iconFile);
+  } catch (const Exception&) {
+  }
+}
+
+void TellInstalledElsewhere(const std::string& target) {
+  const std::wstring text = Utf8ToWide("Klient byl nastaven do složky\r\n") + AnsiToWide(target) +
+                            Utf8ToWide(", \r\n"
+                                       "kam byl okopírován i právě spuštěný soubor.\r\n"
+                                       "\r\n"
+                                       "Teď proběhne kontrola/kopie souborů ze sítě a jak skončí, můžete právě "
+                                       "spuštěný program smazat a dál používat ten v cílové složce.");
+  (void)MsgBox(text, L"Nastaveno", {MsgButton::OK}, MsgKind::Automatic);
+}
+
+}  // namespace
+
+void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
+                   bool fromDialog) {
+  const std::string ownPath = OwnProgramPath();
+  const std::string ownIni = ChangeExt(ownPath, "ini");
+  WriteOwnConfiguration(ownIni, localDir, networkDir, appCommand);
+
+  const std::string target = RemoveBackslash(localDir);
+  const std::string clientExe = target + "\\KvelaClient.exe";
+  const bool elsewhere = !SameFolder(target, ExtractDir(ownPath));
+  bool configurationCopied = false;
+  if (elsewhere || LowerCaseCz(ExtractName(ownPath)) != "kvelaclient.exe") {
+    ClientIniPath = target + "\\KvelaClient.ini";
+    (void)CopyFile64(PlatformPath(ownPath), PlatformPath(clientExe));
+    configurationCopied = CopyFile64(PlatformPath(ownIni), PlatformPath(ClientIniPath));
+  }
+
+  std::string program, parameters;
+  SplitAppCommand(appCommand, program, parameters);
+  const std::string batchPath = target + "\\KvelaClient.cmd";
+  SaveBatchFile(batchPath, {target, localDir, networkDir, program, parameters, ""});
+
+  const std::string networkProgram = AddBackslash(networkDir) + program;
+  MakeShortcut(batchPath, ChangeExt(batchPath, "lnk"), "", "Davkova verze KvelaClient", target, clientExe);
+  MakeShortcut(networkProgram, target + "\\KvelaLan.lnk", parameters, "Standardni spusteni Kvely", networkDir,
+               clientExe);
+  const std::string desktop = GetDesktopFolder();
+  if (!desktop.empty() && DirExists64(desktop)) {
+    const std::string folder = AddBackslash(desktop);
+    MakeShortcut(clientExe, folder + "Kvela.lnk", "", "KvelaClient", target, clientExe);
+    MakeShortcut(networkProgram, folder + "Kvela ze site.lnk", parameters, "Standardni spusteni Kvely", networkDir,
+                 clientExe);
+  }
+
+  if (!elsewhere) return;
+  // The configuration next to the program goes only once its copy is in the target: when the copy
+  // failed (target missing, file in use, or the same file under another name) it is the only one.
+  if (configurationCopied) DeletePath64(ownIni);
+  if (!fromDialog) return;
+  InstalledElsewhere = true;
+  TellInstalledElsewhere(target);
+}

@@ -1,0 +1,236 @@
+// The batch file KvelaClient.cmd byte for byte, its start lines, and values that must not turn into
+// commands of their own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/start_lines.h"
+
+namespace {
+
+class FakeFolders : public ICurrentFolders {
+public:
+  std::string current = "C:\\Work";
+  std::string CurrentFolder() override { return current; }
+  std::string DriveCurrentFolder(char driveLetter) override {
+    if (driveLetter == 'D') return "D:\\Data";
+    return std::string(1, driveLetter) + ":\\";
+  }
+};
+
+struct StartCase {
+  const char* name;
+  std::string path, arguments;
+  bool wait;
+  std::vector<std::string> lines;
+};
+
+TEST(BuildStartLines, OneOrThreeLines) {
+  const StartCase cases[] = {
+      {"no blank", "C:\\Kvela\\KvelaClient.exe", "/useerrorlevel", true,
+       {"start /WAIT C:\\Kvela\\KvelaClient.exe /useerrorlevel"}},
+      {"no arguments, no trailing blank", "C:\\Kvela\\BIN\\KvelaGen.exe", "", false,
+       {"start C:\\Kvela\\BIN\\KvelaGen.exe"}},
+      {"UNC path with a blank stays one line", "\\\\srv\\share\\Kvela Gen\\KvelaGen.exe", "/a", false,
+       {"start \\\\srv\\share\\Kvela Gen\\KvelaGen.exe /a"}},
+      {"drive path with blanks", "C:\\Program Files\\Kvela\\BIN\\KvelaGen.exe", "/firma x", false,
+       {"C:", "CD \\Program Files\\Kvela\\BIN", "start KvelaGen.exe /firma x"}},
+      {"waiting three lines", "C:\\Program Files\\Kvela\\KvelaClient.exe", "/edit", true,
+       {"C:", "CD \\Program Files\\Kvela", "start /WAIT KvelaClient.exe /edit"}},
+      {"relative path joined to the current folder", "Kvela Client\\BIN\\KvelaGen.exe", "", false,
+       {"C:", "CD \\Work\\Kvela Client\\BIN", "start KvelaGen.exe"}},
+      {"drive-relative path joined to that drive's folder", "D:Kvela Client\\KvelaGen.exe", "", false,
+       {"D:", "CD \\Data\\Kvela Client", "start KvelaGen.exe"}},
+      {"file in a drive root", "C:\\Kvela Gen.exe", "", false, {"C:", "CD \\", "start Kvela Gen.exe"}},
+      {"Czech letters pass unchanged", "C:\\\xDA\xE8" "etn\xED klient\\KvelaGen.exe", "", false,
+       {"C:", "CD \\\xDA\xE8" "etn\xED klient", "start KvelaGen.exe"}},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFolders folders;
+    std::vector<std::string> lines = {"before"};
+    ASSERT_TRUE(BuildStartLines(c.path, c.arguments, c.wait, lines, folders));
+    std::vector<std::string> expected = {"before"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(lines, expected);
+  }
+}
+
+TEST(BuildStartLines, RootedPathOnAShareIsNotSplit) {
+  // "\x y" on a UNC current folder has no drive to change to: one line, the path as given.
+  FakeFolders folders;
+  folders.current = "\\\\srv\\share\\dir";
+  std::vector<std::string> lines;
+  ASSERT_TRUE(BuildStartLines("\\Kvela Client\\KvelaGen.exe", "", false, lines, folders));
+  EXPECT_EQ(lines, std::vector<std::string>{"start \\Kvela Client\\KvelaGen.exe"});
+}
+
+TEST(BuildStartLines, SpecialCharactersStayText) {
+  const StartCase cases[] = {
+      {"ampersand in a folder", "C:\\A&B\\KvelaGen.exe", "", false, {"start C:\\A^&B\\KvelaGen.exe"}},
+      {"folder with blanks, ampersand and percent", "C:\\Kvela & Co 100%\\BIN\\KvelaGen.exe", "", false,
+       {"C:", "CD \\Kvela ^& Co 100%%\\BIN", "start KvelaGen.exe"}},
+      {"redirection and pipes in a folder", "C:\\a>b<c|d^e\\x.exe", "", false,
+       {"start C:\\a^>b^<c^|d^^e\\x.exe"}},
+      {"quoted arguments keep their text, percent always doubled", "C:\\K\\KvelaGen.exe",
+       "/firma \"A & B %x%\" x^y|z %TEMP%", false,
+       {"start C:\\K\\KvelaGen.exe /firma \"A & B %%x%%\" x^^y^|z %%TEMP%%"}},
+      {"an unclosed quote runs to the end of the line", "C:\\K\\KvelaGen.exe", "/n \"a & b", false,
+       {"start C:\\K\\KvelaGen.exe /n \"a & b"}},
+      {"a caret at the end would join the next line", "C:\\K\\KvelaGen.exe", "/x^", false,
+       {"start C:\\K\\KvelaGen.exe /x^^"}},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFolders folders;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(BuildStartLines(c.path, c.arguments, c.wait, lines, folders));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+TEST(BuildStartLines, RefusesWhatNoLineCanCarry) {
+  struct Case {
+    const char* name;
+    std::string path, arguments;
+  };
+  const Case cases[] = {
+      {"line break in the path", "C:\\K\r\ncalc.exe\r\n\\KvelaGen.exe", ""},
+      {"line feed in the path with a blank", "C:\\K x\ncalc\\KvelaGen.exe", ""},
+      {"double quote in the path", "\"x\" C:\\K\\KvelaGen.exe", ""},
+      {"code 0 in the path", std::string("C:\\K\0x\\KvelaGen.exe", 18), ""},
+      {"line break in the arguments", "C:\\K\\KvelaGen.exe", "/a\r\ndel C:\\x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFolders folders;
+    std::vector<std::string> lines = {"before"};
+    EXPECT_FALSE(BuildStartLines(c.path, c.arguments, false, lines, folders));
+    EXPECT_EQ(lines, std::vector<std::string>{"before"});
+  }
+}
+
+std::string Batch(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+TEST(BuildClientBatch, LocalFolderWithoutBlanksAndUncNetwork) {
+  FakeFolders folders;
+  const auto text = BuildClientBatch(
+      {"C:\\Kvela", "C:\\Kvela", "\\\\server\\kvela", "KvelaGen.exe", "/firma", "(c) projekt KvelaClient"}, folders);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, Batch({
+                       "@echo off",
+                       "echo Podpora lokalniho klienta Kvely, v1.0  (c) projekt KvelaClient",
+                       "echo.",
+                       "",
+                       ":START",
+                       "start /WAIT C:\\Kvela\\KvelaClient.exe /useerrorlevel",
+                       "if errorlevel 2 goto MODE2",
+                       "if errorlevel 1 goto MODE1",
+                       "",
+                       "echo Spoustim Kvelu z lokalniho disku...",
+                       "echo.",
+                       "start C:\\Kvela\\BIN\\KvelaGen.exe /firma",
+                       "goto KONEC",
+                       "",
+                       ":MODE1",
+                       "echo Nelze aktualizovat lokalniho klienta, spoustim Kvelu ze site...",
+                       "echo.",
+                       "start \\\\server\\kvela\\KvelaGen.exe /firma",
+                       "goto KONEC",
+                       "",
+                       ":MODE2",
+                       "start /WAIT C:\\Kvela\\KvelaClient.exe /edit",
+                       "goto START",
+                       "",
+                       ":KONEC",
+                       "",
+                   }));
+  // The file ends with the empty last line: ":KONEC", CR LF, CR LF.
+  EXPECT_EQ(text->substr(text->size() - 10), ":KONEC\r\n\r\n");
+}
+
+TEST(BuildClientBatch, LocalFolderWithBlanksAndNoParameters) {
+  FakeFolders folders;
+  // The local folder as entered, with its trailing backslash; the target is without it.
+  const auto text = BuildClientBatch(
+      {"C:\\Program Files\\Kvela", "C:\\Program Files\\Kvela\\", "K:\\Kvela", "KvelaGen.exe", "", "Firma s.r.o."},
+      folders);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, Batch({
+                       "@echo off",
+                       "echo Podpora lokalniho klienta Kvely, v1.0  Firma s.r.o.",
+                       "echo.",
+                       "",
+                       ":START",
+                       "C:",
+                       "CD \\Program Files\\Kvela",
+                       "start /WAIT KvelaClient.exe /useerrorlevel",
+                       "if errorlevel 2 goto MODE2",
+                       "if errorlevel 1 goto MODE1",
+                       "",
+                       "echo Spoustim Kvelu z lokalniho disku...",
+                       "echo.",
+                       "C:",
+                       "CD \\Program Files\\Kvela\\BIN",
+                       "start KvelaGen.exe",
+                       "goto KONEC",
+                       "",
+                       ":MODE1",
+                       "echo Nelze aktualizovat lokalniho klienta, spoustim Kvelu ze site...",
+                       "echo.",
+                       "start K:\\Kvela\\KvelaGen.exe",
+                       "goto KONEC",
+                       "",
+                       ":MODE2",
+                       "C:",
+                       "CD \\Program Files\\Kvela",
+                       "start /WAIT KvelaClient.exe /edit",
+                       "goto START",
+                       "",
+                       ":KONEC",
+                       "",
+                   }));
+}
+
+TEST(BuildClientBatch, NoticeIsEchoedAsText) {
+  FakeFolders folders;
+  const auto text =
+      BuildClientBatch({"C:\\K", "C:\\K", "K:\\N", "KvelaGen.exe", "", "(c) A & B <web>\r\n100%"}, folders);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_NE(text->find("\r\necho Podpora lokalniho klienta Kvely, v1.0  (c) A ^& B ^<web^>  100%%\r\necho.\r\n"),
+            std::string::npos)
+      << *text;
+}
+
+TEST(BuildClientBatch, NothingWhenAValueCannotBeWrittenSafely) {
+  const TClientBatch good = {"C:\\K", "C:\\K", "K:\\N", "KvelaGen.exe", "/a", ""};
+  struct Case {
+    const char* name;
+    TClientBatch batch;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"target", good});
+  cases.back().batch.TargetDir = "C:\\K\r\ncalc";
+  cases.push_back({"local folder", good});
+  cases.back().batch.LocalDir = "C:\\K\"";
+  cases.push_back({"network folder", good});
+  cases.back().batch.NetworkDir = "K:\\N\ncalc.exe &";
+  cases.push_back({"program", good});
+  cases.back().batch.Program = "Kvela\nGen.exe";
+  cases.push_back({"parameters", good});
+  cases.back().batch.Parameters = "/a\r\ndel *";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFolders folders;
+    EXPECT_FALSE(BuildClientBatch(c.batch, folders).has_value());
+  }
+  FakeFolders folders;
+  EXPECT_TRUE(BuildClientBatch(good, folders).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// The client installation on a scratch workstation. The update decision's call is made by the real
+// KvelaClient.exe, started where the case wants it, with a configuration whose local BIN folder is
+// missing. The setup dialog's call is made by this test program, copied to where the case wants the
+// "running program" and started again to run only InstallClientChild. Checked by what it leaves:
+// files, the configuration's text, the message box read from the screen.
+#include "client/win/install_client.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/client_state.h"
+#include "support/win/message_box_icon.h"
+#include "support/win/process_runner.h"
+#include "support/win/program_paths.h"
+#include "support/win/scratch_folder.h"
+#include "support/win/ui_driver.h"
+#include "system/text.h"
+#include "system/win/ansi.h"
+#include "system/win/shell_links.h"
+
+namespace {
+
+constexpr wchar_t kRequestVariable[] = L"KVELA_TEST_INSTALL_REQUEST";
+constexpr char kChildFilter[] = "InstallClientChild.DISABLED_Install";
+
+std::wstring SelfPath() {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  return path;
+}
+
+std::string Oem(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string result(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                      nullptr);
+  return result;
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+    parts.push_back(text.substr(start, end - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// Not a test of its own: InstallClientTest starts a copy of this program to run only this. The
+// request file holds, one a line in UTF-8, the local folder, the network folder, the command, the
+// dialog flag ("1"/"0") and the report file; the report gets InstalledElsewhere and ClientIniPath.
+TEST(InstallClientChild, DISABLED_Install) {
+  wchar_t request[MAX_PATH * 2] = {};
+  ASSERT_NE(GetEnvironmentVariableW(kRequestVariable, request, MAX_PATH * 2), 0u) << "started by InstallClientTest";
+  const std::vector<std::string> fields = SplitAt(ReadFileBytes(request).value_or(""), '\n');
+  ASSERT_GE(fields.size(), 5u);
+  const auto ansi = [](const std::string& utf8) { return WideToAnsi(Utf8ToWide(utf8)); };
+  InstallClient(ansi(fields[0]), ansi(fields[1]), ansi(fields[2]), fields[3] == "1");
+  ASSERT_TRUE(WriteFileBytes(Utf8ToWide(fields[4]), std::string("elsewhere=") + (InstalledElsewhere ? "1" : "0") +
+                                                        "\nini=" + WideToUtf8(AnsiToWide(ClientIniPath)) + "\n"));
+}
+
+struct SeenBox {
+  std::wstring caption, text;
+  std::vector<int> buttons;
+  StandardIcon icon = StandardIcon::None;
+};
+
+// Waits for the process to end, answering each message box it shows with OK, as a user would.
+std::vector<SeenBox> WatchUntilExit(const RunningProcess& process) {
+  std::vector<SeenBox> seen;
+  std::set<HWND> answered;
+  const ULONGLONG deadline = GetTickCount64() + 60000;
+  while (!process.WaitForExit(50)) {
+    if (GetTickCount64() > deadline) {
+      ADD_FAILURE() << "the program did not end";
+      return seen;
+    }
+    for (HWND box : FindTopWindows({process.Id(), kDialogClass, std::nullopt})) {
+      if (answered.count(box) != 0 || WindowText(box) == L"KvelaClient v1.0") continue;  // the progress window
+      SeenBox s{WindowText(box), MessageBoxText(box), {}, MessageBoxIcon(box)};
+      for (const ButtonInfo& button : FindButtons(box)) s.buttons.push_back(button.Id);
+      seen.push_back(s);
+      answered.insert(box);
+      (void)PressButton(box, IDOK);
+    }
+  }
+  return seen;
+}
+
+class InstallClientTest : public testing::Test {
+protected:
+  void SetUp() override {
+    target_ = scratch_.MakeFolder(L"Účetní klient");
+    network_ = scratch_.MakeFolder(L"síť");
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaGen.exe", "MZ"));
+    desktop_ = AnsiToWide(GetDesktopFolder());
+    ASSERT_FALSE(desktop_.empty());
+  }
+  // The desktop shortcuts have fixed names; Wine adds a .desktop entry beside each.
+  void TearDown() override {
+    for (const wchar_t* name : {L"\\Kvela.lnk", L"\\Kvela ze site.lnk", L"\\Kvela.desktop", L"\\Kvela ze site.desktop"})
+      DeleteFileW((desktop_ + name).c_str());
+  }
+
+  // A configuration updated and synchronised before, with a section of the user's own.
+  std::string Configuration(const std::string& local) const {
+    return "[dirs]\r\nlocal=" + local + "\r\nnetwork=" + WideToAnsi(network_) +
+           "\r\napp=KvelaGen.exe /firma\r\n\r\n[dates]\r\nkvelaupdate=15.12.2026\r\ncheck=2020-01-01\r\n\r\n"
+           "[user]\r\nname=Jan\r\n";
+  }
+
+  // Puts KvelaClient.exe at `exe` with its configuration and runs it as a batch file does.
+  std::vector<SeenBox> RunClient(const std::wstring& exe, const std::string& local) {
+    EXPECT_TRUE(CopyFileW(ClientExePath().c_str(), exe.c_str(), FALSE));
+    EXPECT_TRUE(WriteFileBytes(IniBeside(exe), Configuration(local)));
+    RunningProcess process = StartProgram({exe, {L"/useerrorlevel"}, scratch_.Path()});
+    EXPECT_TRUE(process.Started()) << process.StartError();
+    std::vector<SeenBox> seen = WatchUntilExit(process);
+    // The decision was "update" (the main program is missing); what runs after it ends with 0 or 1.
+    EXPECT_LE(process.ExitCode().value_or(99), 1u);
+    return seen;
+  }
+
+  struct ChildRun {
+    std::vector<SeenBox> boxes;
+    std::string report;
+  };
+
+  // Puts this program at `exe` and lets it install with the given values.
+  ChildRun RunInstall(const std::wstring& exe, const std::wstring& local, bool fromDialog) {
+    ChildRun run;
+    EXPECT_TRUE(CopyFileW(SelfPath().c_str(), exe.c_str(), FALSE));
+    const std::wstring request = scratch_.Join(L"request.txt"), report = scratch_.Join(L"report.txt");
+    (void)DeleteTree(report);
+    EXPECT_TRUE(WriteFileBytes(request, WideToUtf8(local) + "\n" + WideToUtf8(network_) + "\nKvelaGen.exe /firma\n" +
+                                            (fromDialog ? "1" : "0") + "\n" + WideToUtf8(report) + "\n"));
+    EXPECT_TRUE(SetEnvironmentVariableW(kRequestVariable, request.c_str()));
+    RunningProcess process = StartProgram(
+        {exe, {L"--gtest_also_run_disabled_tests", L"--gtest_filter=" + AnsiToWide(kChildFilter)}, scratch_.Path()});
+    SetEnvironmentVariableW(kRequestVariable, nullptr);
+    EXPECT_TRUE(process.Started()) << process.StartError();
+    run.boxes = WatchUntilExit(process);
+    EXPECT_EQ(process.ExitCode().value_or(99), 0u);
+    run.report = ReadFileBytes(report).value_or("<no report>");
+    return run;
+  }
+
+  static std::wstring IniBeside(const std::wstring& exe) { return exe.substr(0, exe.size() - 3) + L"ini"; }
+  static bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+  static std::string Text(const std::wstring& path) { return ReadFileBytes(path).value_or("<missing>"); }
+  static bool SameBytes(const std::wstring& a, const std::wstring& b) {
+    const auto bytes = ReadFileBytes(a);
+    return bytes && bytes == ReadFileBytes(b);
+  }
+
+  // The batch file and the four shortcuts are there.
+  void ExpectBatchAndShortcuts() const {
+    for (const wchar_t* name : {L"\\KvelaClient.cmd", L"\\KvelaClient.lnk", L"\\KvelaLan.lnk"})
+      EXPECT_TRUE(Exists(target_ + name)) << WideToUtf8(name);
+    for (const wchar_t* name : {L"\\Kvela.lnk", L"\\Kvela ze site.lnk"})
+      EXPECT_TRUE(Exists(desktop_ + name)) << WideToUtf8(name);
+  }
+
+  ScratchFolder scratch_{L"kvela-install"};
+  std::wstring target_, network_, desktop_;
+};
+
+// The program files and configurations in the folder: what was copied and what was deleted.
+std::vector<std::wstring> ProgramFiles(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  for (const std::wstring& name : FolderEntryNames(folder))
+    if (name.ends_with(L".exe") || name.ends_with(L".ini")) names.push_back(name);
+  return names;
+}
+
+TEST_F(InstallClientTest, ProgramInItsFolderUnderItsNameIsUpdatedInPlace) {
+  // The local folder written in small letters with a backslash is still the program's folder.
+  const std::string local = LowerCaseCz(WideToAnsi(target_)) + "\\";
+  EXPECT_TRUE(RunClient(target_ + L"\\KvelaClient.exe", local).empty());
+  EXPECT_EQ(ProgramFiles(target_), (std::vector<std::wstring>{L"KvelaClient.exe", L"KvelaClient.ini"}));
+  const std::string ini = Text(target_ + L"\\KvelaClient.ini");
+  EXPECT_NE(ini.find("local=" + local + "\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[user]\r\nname=Jan\r\n"), std::string::npos) << ini;
+  ExpectBatchAndShortcuts();
+  // The batch file is in the console's code page and changes into the folder as written.
+  const std::string batch = Text(target_ + L"\\KvelaClient.cmd");
+  const std::string folder = Oem(AnsiToWide(LowerCaseCz(WideToAnsi(target_))));
+  EXPECT_NE(batch.find("\r\n:START\r\n" + folder.substr(0, 2) + "\r\nCD " + folder.substr(2) +
+                       "\r\nstart /WAIT KvelaClient.exe /useerrorlevel\r\n"),
+            std::string::npos)
+      << batch;
+}
+
+TEST_F(InstallClientTest, SetupProgramIsCopiedUnderTheStandardName) {
+  const std::wstring setup = target_ + L"\\setup.exe";
+  EXPECT_TRUE(RunClient(setup, WideToAnsi(target_)).empty());
+  EXPECT_EQ(ProgramFiles(target_),
+            (std::vector<std::wstring>{L"KvelaClient.exe", L"KvelaClient.ini", L"setup.exe", L"setup.ini"}));
+  EXPECT_TRUE(SameBytes(target_ + L"\\KvelaClient.exe", setup));
+  // The copy is the configuration as the installation wrote it; the one of setup.exe stays.
+  const std::string ini = Text(target_ + L"\\KvelaClient.ini");
+  EXPECT_NE(ini.find("local=" + WideToAnsi(target_) + "\r\n"), std::string::npos) << ini;
+  EXPECT_EQ(Text(target_ + L"\\setup.ini"), ini);
+  ExpectBatchAndShortcuts();
+}
+
+TEST_F(InstallClientTest, ProgramElsewhereInstallsWithoutAMessage) {
+  const std::wstring elsewhere = scratch_.MakeFolder(L"Stažené");
+  EXPECT_TRUE(RunClient(elsewhere + L"\\KvelaClient.exe", WideToAnsi(target_)).empty());
+  EXPECT_EQ(ProgramFiles(target_), (std::vector<std::wstring>{L"KvelaClient.exe", L"KvelaClient.ini"}));
+  EXPECT_TRUE(SameBytes(target_ + L"\\KvelaClient.exe", elsewhere + L"\\KvelaClient.exe"));
+  // Its copy in the local folder is now the configuration; the one beside the program is gone.
+  EXPECT_EQ(ProgramFiles(elsewhere), std::vector<std::wstring>{L"KvelaClient.exe"});
+  const std::string ini = Text(target_ + L"\\KvelaClient.ini");
+  EXPECT_NE(ini.find("[user]\r\nname=Jan\r\n"), std::string::npos) << ini;
+  ExpectBatchAndShortcuts();
+}
+
+TEST_F(InstallClientTest, ConfigurationStaysWhenItCannotReachTheLocalFolder) {
+  // The configured local folder does not exist: nothing can be copied there, so the configuration
+  // beside the program is the only one and must not be deleted.
+  const std::wstring elsewhere = scratch_.MakeFolder(L"Stažené");
+  const std::wstring missing = scratch_.Join(L"chybí");
+  EXPECT_TRUE(RunClient(elsewhere + L"\\KvelaClient.exe", WideToAnsi(missing)).empty());
+  const std::string ini = Text(elsewhere + L"\\KvelaClient.ini");
+  EXPECT_NE(ini.find("local=" + WideToAnsi(missing) + "\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(InstallClientTest, FromTheDialogInAnotherFolder) {
+  struct Case {
+    const char* name;
+    bool fromDialog;
+  };
+  for (const Case& c : {Case{"setup dialog", true}, Case{"update decision", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::wstring elsewhere = scratch_.MakeFolder(AnsiToWide(c.name));
+    const std::wstring exe = elsewhere + L"\\Instalace Kvely.exe";
+    ASSERT_TRUE(WriteFileBytes(IniBeside(exe), Configuration("C:\\Stara")));
+    (void)DeleteTree(target_ + L"\\KvelaClient.ini");
+    const ChildRun run = RunInstall(exe, target_, c.fromDialog);
+
+    EXPECT_EQ(run.report, std::string("elsewhere=") + (c.fromDialog ? "1" : "0") + "\nini=" +
+                              WideToUtf8(target_) + "\\KvelaClient.ini\n");
+    if (c.fromDialog) {
+      ASSERT_EQ(run.boxes.size(), 1u);
+      const SeenBox& box = run.boxes.front();
+      EXPECT_EQ(box.caption, L"Nastaveno");
+      EXPECT_EQ(box.text, L"Klient byl nastaven do složky\r\n" + target_ +
+                              L", \r\nkam byl okopírován i právě spuštěný soubor.\r\n\r\nTeď proběhne "
+                              L"kontrola/kopie souborů ze sítě a jak skončí, můžete právě spuštěný program "
+                              L"smazat a dál používat ten v cílové složce.");
+      EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+      EXPECT_EQ(box.icon, StandardIcon::Information) << StandardIconName(box.icon);
+    } else {
+      EXPECT_TRUE(run.boxes.empty());
+    }
+    EXPECT_TRUE(SameBytes(target_ + L"\\KvelaClient.exe", exe));
+    EXPECT_FALSE(Exists(IniBeside(exe)));
+    // The three values replace the old ones, the dates are emptied, the user's section stays.
+    EXPECT_EQ(Text(target_ + L"\\KvelaClient.ini"),
+              "\r\n[dirs]\r\nlocal=" + WideToAnsi(target_) + "\r\nnetwork=" + WideToAnsi(network_) +
+                  "\r\napp=KvelaGen.exe /firma\r\n\r\n[dates]\r\nkvelaupdate=\r\ncheck=\r\n\r\n[user]\r\nname=Jan\r\n");
+    ExpectBatchAndShortcuts();
+  }
+}
+
+TEST_F(InstallClientTest, FromTheDialogInItsOwnFolderSaysNothing) {
+  struct Case {
+    const wchar_t* name;
+    std::string clientIniPath;  // set only when the program was copied under the standard name
+  };
+  // The folder given in capitals with slashes is the program's own.
+  std::wstring local = AnsiToWide(UpperCaseCz(WideToAnsi(target_)));
+  local[local.rfind(L'\\')] = L'/';
+  const std::string copied = WideToUtf8(local) + "\\KvelaClient.ini";
+  for (const Case& c : {Case{L"KvelaClient.exe", ""}, Case{L"setup.exe", copied}}) {
+    SCOPED_TRACE(WideToUtf8(c.name));
+    const std::wstring exe = target_ + L"\\" + c.name;
+    ASSERT_TRUE(WriteFileBytes(IniBeside(exe), Configuration("C:\\Stara")));
+    const ChildRun run = RunInstall(exe, local + L"/", true);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(run.report, "elsewhere=0\nini=" + c.clientIniPath + "\n");
+    EXPECT_TRUE(Exists(IniBeside(exe)));
+  }
+}
+
+TEST_F(InstallClientTest, BatchFileInUseStillGetsShortcutsAndMessage) {
+  const std::wstring batch = target_ + L"\\KvelaClient.cmd";
+  ASSERT_TRUE(WriteFileBytes(batch, "@echo old\r\n"));
+  const std::wstring elsewhere = scratch_.MakeFolder(L"Stažené");
+  const std::wstring exe = elsewhere + L"\\KvelaClient.exe";
+  ASSERT_TRUE(WriteFileBytes(IniBeside(exe), Configuration("C:\\Stara")));
+  ChildRun run;
+  {
+    const UniqueHandle held = OpenWithoutSharing(batch);
+    ASSERT_TRUE(held);
+    run = RunInstall(exe, target_, true);
+  }
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes.front().caption, L"Nastaveno");
+  EXPECT_EQ(Text(batch), "@echo old\r\n");
+  ExpectBatchAndShortcuts();
+  // Nothing of the failed save is left behind.
+  EXPECT_EQ(FolderEntryNames(target_),
+            (std::vector<std::wstring>{L"KvelaClient.cmd", L"KvelaClient.exe", L"KvelaClient.ini", L"KvelaClient.lnk",
+                                       L"KvelaLan.lnk"}));
+}
+
+TEST_F(InstallClientTest, NoBatchFileForAValueItCannotHoldSafely) {
+  struct Case {
+    const wchar_t* name;
+    std::wstring local;
+    std::wstring network;
+  };
+  const Case cases[] = {
+      // A double quote can name no folder; it would end the path and let the rest run as a command.
+      {L"quote in the network folder", target_, L"\\\\srv\\kvela\" & calc.exe & \""},
+      // The batch file is read in the console's code page, which has no euro sign.
+      {L"letter outside the console code page", scratch_.MakeFolder(L"Kvela €"), network_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.name));
+    // The batch file of an earlier installation goes: it would start what is no longer configured.
+    ASSERT_TRUE(WriteFileBytes(c.local + L"\\KvelaClient.cmd", "@echo old\r\n"));
+    const std::wstring saved = network_;
+    network_ = c.network;
+    const ChildRun run = RunInstall(scratch_.MakeFolder(L"Stažené") + L"\\KvelaClient.exe", c.local, false);
+    network_ = saved;
+    EXPECT_FALSE(Exists(c.local + L"\\KvelaClient.cmd"));
+    EXPECT_TRUE(Exists(c.local + L"\\KvelaClient.ini"));
+    EXPECT_TRUE(Exists(c.local + L"\\KvelaClient.lnk"));
+  }
+}
+
+}  // namespace
