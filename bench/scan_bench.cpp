@@ -1,0 +1,79 @@
+// Benchmark: the product's snapshot scan of a network folder tree against its local mirror, over
+// the real file system. Prints the time of the scan alone (process start-up not included) and the
+// growth of the peak working set over the scan, per network file.
+// Usage: scan_bench <local folder> <network folder>
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "client/folder_scan.h"
+#include "client/win/win_folder_lister.h"
+#include "system/win/ansi.h"
+
+namespace {
+
+// The window would show each path; the benchmark only counts them.
+class CountedProgress final : public IScanProgress {
+public:
+  void ShowPath(const std::string& path) override { Characters += path.size(); }
+  std::size_t Characters = 0;
+};
+
+// User and kernel time of this process so far, in milliseconds: less disturbed by other load on
+// the machine than the elapsed time.
+double CpuMilliseconds() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& t) {
+    return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime);
+  };
+  return (ticks(kernel) + ticks(user)) / 10'000.0;
+}
+
+[[nodiscard]] bool Memory(PROCESS_MEMORY_COUNTERS& counters) {
+  counters.cb = sizeof counters;
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) != FALSE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: scan_bench <local folder> <network folder>\n");
+    return 2;
+  }
+  const std::wstring localDir = AnsiToWide(argv[1]);
+  const std::wstring networkDir = AnsiToWide(argv[2]);
+
+  TWinFolderLister files;
+  CountedProgress progress;
+  TFolderScan scan(files, progress);
+  scan.NetworkRoot = argv[2];
+
+  PROCESS_MEMORY_COUNTERS before{}, after{};
+  LARGE_INTEGER frequency{}, start{}, stop{};
+  if (!Memory(before) || !QueryPerformanceFrequency(&frequency)) return 1;
+  const double cpuStart = CpuMilliseconds();
+  QueryPerformanceCounter(&start);
+  scan.ScanFolder(localDir, networkDir);
+  QueryPerformanceCounter(&stop);
+  const double cpu = CpuMilliseconds() - cpuStart;
+  if (!Memory(after)) return 1;
+
+  long long items = 0;
+  for (const TDirContent& content : scan.DirContents) items += content.Count();
+  const double milliseconds = 1000.0 * static_cast<double>(stop.QuadPart - start.QuadPart) /
+                              static_cast<double>(frequency.QuadPart);
+  const long long growth = static_cast<long long>(after.PeakWorkingSetSize) -
+                           static_cast<long long>(before.PeakWorkingSetSize);
+  std::printf("scan_ms %.1f\nscan_cpu_ms %.1f\n", milliseconds, cpu);
+  std::printf("files %lld\nfolders %zu\nto_copy %d\nbytes_to_copy %lld\nto_delete %zu\nfailed_listings %zu\n", items,
+              scan.DirContents.size(), scan.FilesToCopy, static_cast<long long>(scan.BytesToCopy),
+              scan.DeleteList.size(), scan.FailedListings.size());
+  std::printf("peak_ws_before %zu\npeak_ws_after %zu\npeak_growth_bytes %lld\n", before.PeakWorkingSetSize,
+              after.PeakWorkingSetSize, growth);
+  std::printf("bytes_per_file %.0f\n", items > 0 ? static_cast<double>(growth) / static_cast<double>(items) : 0.0);
+  return 0;
+}

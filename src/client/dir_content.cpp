@@ -1,0 +1,36 @@
+#include "client/dir_content.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "system/paths.h"
+
+ItemState CompareEntries(const TSearchRec64& network, const TSearchRec64& local) noexcept {
+  return network.Size64 == local.Size64 && network.Time == local.Time ? ItemState::Same : ItemState::Differs;
+}
+
+TDirContent::TDirContent(std::wstring localDir, std::wstring networkDir)
+    : localDir_(std::move(localDir)), networkDir_(std::move(networkDir)) {}
+
+const TDirContent::TEntry& TDirContent::At(int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) throw std::out_of_range("TDirContent index");
+  return items_[static_cast<std::size_t>(index)];
+}
+
+bool TDirContent::Add(const TSearchRec64& rec, IFolderLister& files) {
+  ItemState state = ItemState::Missing;
+  // The folder test is repeated for every item: the folder may appear or vanish meanwhile.
+  if (files.DirExists(localDir_)) {
+    TSearchRec64 local;
+    if (files.FindEntry(AddBackslashW(localDir_) + rec.WideName, local)) state = CompareEntries(rec, local);
+  }
+  return Add(TSearchRec64(rec), state);
+}
+
+bool TDirContent::Add(TSearchRec64&& rec, ItemState state) {
+  // The listing that returned the record is closed by now; a stored handle value would only invite
+  // a second close.
+  rec.FindHandle = nullptr;
+  items_.push_back(TEntry{TDirItem{std::move(rec)}, state});
+  return state != ItemState::Same;
+}

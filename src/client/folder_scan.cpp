@@ -1,0 +1,261 @@
+#include "client/folder_scan.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "system/paths.h"
+#include "system/text.h"
+
+namespace {
+
+bool IsFolder(const TSearchRec64& rec) noexcept { return (rec.Attr & faDirectory) != 0; }
+
+// The entries of one local folder, found by name the way a look-up of the wide path finds them:
+// the entry of exactly that name first, else the first entry in listing order whose name key
+// matches (a case-sensitive file system may hold several). The key is the file system's own case
+// rule on the wide name, not UpperCaseCz of the 8-bit Name: different files can share one 8-bit
+// name (characters outside the code page become the default character), and the file system
+// ignores the case of letters that the 21 Czech pairs do not cover ("Ł" and "ł"). Keys are
+// computed only when an exact match fails. The entries must stay unchanged while the index lives.
+class TLocalNames {
+public:
+  TLocalNames(const std::vector<TSearchRec64>& entries, IFolderLister& files) : entries_(entries), files_(files) {
+    exact_.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!IsDotName(entries[i].Name)) exact_.emplace(entries[i].WideName, i);
+    }
+  }
+
+  // The local entry for the network name; null when there is none. Notes an exact match.
+  const TSearchRec64* Find(const std::wstring& name) {
+    if (const auto it = exact_.find(name); it != exact_.end()) {
+      if (claimed_.empty()) claimed_.resize(entries_.size(), false);
+      claimed_[it->second] = true;
+      return &entries_[it->second];
+    }
+    if (!keysBuilt_) {
+      keysBuilt_ = true;
+      keys_.reserve(exact_.size());
+      for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!IsDotName(entries_[i].Name)) keys_.emplace(files_.NameKey(entries_[i].WideName), i);
+      }
+    }
+    const auto it = keys_.find(files_.NameKey(name));
+    return it == keys_.end() ? nullptr : &entries_[it->second];
+  }
+
+  // True when a network file has exactly this entry's wide name, and so also its 8-bit name.
+  [[nodiscard]] bool ClaimedExactly(std::size_t index) const noexcept {
+    return index < claimed_.size() && claimed_[index];
+  }
+
+private:
+  const std::vector<TSearchRec64>& entries_;
+  IFolderLister& files_;
+  std::unordered_map<std::wstring_view, std::size_t> exact_;
+  std::unordered_map<std::wstring, std::size_t> keys_;  // emplace keeps the first of equal keys
+  bool keysBuilt_ = false;
+  std::vector<bool> claimed_;
+};
+
+// The names of a folder's items in the two forms HasNetworkEntry compares, built on first use.
+class TItemNames {
+public:
+  TItemNames(const TDirContent& content, IFolderLister& files) : content_(content), files_(files) {}
+
+  [[nodiscard]] bool Has(const TSearchRec64& local) {
+    if (!upperBuilt_) {
+      upperBuilt_ = true;
+      for (int32_t i = 0; i < content_.Count(); ++i) upper_.insert(UpperCaseCz(content_.Item(i).Rec.Name));
+    }
+    if (upper_.count(UpperCaseCz(local.Name)) > 0) return true;
+    if (!keysBuilt_) {
+      keysBuilt_ = true;
+      for (int32_t i = 0; i < content_.Count(); ++i) keys_.insert(files_.NameKey(content_.Item(i).Rec.WideName));
+    }
+    return keys_.count(files_.NameKey(local.WideName)) > 0;
+  }
+
+private:
+  const TDirContent& content_;
+  IFolderLister& files_;
+  std::unordered_set<std::string> upper_;
+  std::unordered_set<std::wstring> keys_;
+  bool upperBuilt_ = false;
+  bool keysBuilt_ = false;
+};
+
+std::size_t CountFiles(const std::vector<TSearchRec64>& entries) {
+  std::size_t count = 0;
+  for (const TSearchRec64& rec : entries) count += IsFolder(rec) ? 0 : 1;
+  return count;
+}
+
+}  // namespace
+
+TFolderScan::TFolderScan(IFolderLister& files, IScanProgress& progress, TScanMethod method) noexcept
+    : files_(files), progress_(progress), method_(method) {}
+
+void TFolderScan::ClearSnapshot() noexcept {
+  DirContents.clear();
+  DeleteList.clear();
+  FilesToCopy = 0;
+  BytesToCopy = 0;
+  FailedListings.clear();
+}
+
+void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& networkDir) {
+  // Depth first, a folder before its subfolders and these in listing order, as a recursion goes;
+  // the explicit stack keeps a tree of any depth off the call stack.
+  struct TPair {
+    std::wstring Local, Network;
+  };
+  std::vector<TPair> pending;
+  pending.push_back({localDir, networkDir});
+  std::vector<std::wstring> subfolders;
+  while (!pending.empty()) {
+    const TPair pair = std::move(pending.back());
+    pending.pop_back();
+    subfolders.clear();
+    ScanPair(pair.Local, pair.Network, subfolders);
+    const std::wstring localBase = AddBackslashW(pair.Local);
+    const std::wstring networkBase = AddBackslashW(pair.Network);
+    for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
+      pending.push_back({localBase + *it, networkBase + *it});
+    }
+  }
+  // A folder that could not be listed may hold what the local files mirror.
+  if (!FailedListings.empty()) DeleteList.clear();
+}
+
+void TFolderScan::ScanPair(const std::wstring& localDir, const std::wstring& networkDir,
+                           std::vector<std::wstring>& subfolders) {
+  if (IsSkippedAnsi(files_.AnsiPath(networkDir))) return;
+  TDirContent& content = DirContents.emplace_back(localDir, networkDir);
+
+  std::vector<TSearchRec64> network;
+  const uint32_t code = files_.ListFolder(networkDir, network);
+  if (!IsWholeListing(code, networkDir, network)) FailedListings.push_back({networkDir, code});
+
+  const std::string shownFolder = files_.AnsiPath(AddBackslashW(networkDir));
+  if (method_ == TScanMethod::LookUpPerFile) {
+    CompareByLookUp(content, network, shownFolder, subfolders);
+  } else {
+    CompareByListing(content, network, shownFolder, subfolders);
+  }
+}
+
+void TFolderScan::CompareByLookUp(TDirContent& content, const std::vector<TSearchRec64>& network,
+                                  const std::string& shownFolder, std::vector<std::wstring>& subfolders) {
+  for (const TSearchRec64& rec : network) {
+    if (IsDotName(rec.Name)) continue;
+    if (IsFolder(rec)) {
+      subfolders.push_back(rec.WideName);
+    } else if (!IsExcludedFile(rec.Name)) {
+      Counted(content.Add(rec, files_), rec.Size64, shownFolder, rec.Name);
+    }
+  }
+
+  const std::wstring& localDir = content.LocalDir();
+  if (!files_.DirExists(localDir)) return;
+  std::vector<TSearchRec64> local;
+  // A local listing that fails only leaves files undeleted.
+  (void)files_.ListFolder(localDir, local);
+  const std::string localFolder = files_.AnsiPath(AddBackslashW(localDir));
+  for (const TSearchRec64& rec : local) {
+    if (IsDotName(rec.Name) || IsFolder(rec)) continue;
+    if (!HasNetworkEntry(content, rec)) DeleteList.push_back(localFolder + rec.Name);
+  }
+}
+
+void TFolderScan::CompareByListing(TDirContent& content, std::vector<TSearchRec64>& network,
+                                   const std::string& shownFolder, std::vector<std::wstring>& subfolders) {
+  const std::wstring& localDir = content.LocalDir();
+  const bool localExists = files_.DirExists(localDir);
+  std::vector<TSearchRec64> local;
+  const bool localWhole = localExists && IsWholeListing(files_.ListFolder(localDir, local), localDir, local);
+  TLocalNames localNames(local, files_);
+
+  content.Reserve(CountFiles(network));
+  for (TSearchRec64& rec : network) {
+    if (IsDotName(rec.Name)) continue;
+    if (IsFolder(rec)) {
+      subfolders.push_back(std::move(rec.WideName));
+      continue;
+    }
+    if (IsExcludedFile(rec.Name)) continue;
+    ItemState state = ItemState::Missing;
+    if (localWhole) {
+      if (const TSearchRec64* found = localNames.Find(rec.WideName)) state = CompareEntries(rec, *found);
+    } else if (localExists) {
+      // Without the whole local listing, each name is looked up as the file system finds it.
+      TSearchRec64 found;
+      if (files_.FindEntry(AddBackslashW(localDir) + rec.WideName, found)) state = CompareEntries(rec, found);
+    }
+    const bool toCopy = content.Add(std::move(rec), state);
+    const TSearchRec64& added = content.Item(content.Count() - 1).Rec;
+    Counted(toCopy, added.Size64, shownFolder, added.Name);
+  }
+
+  if (!localExists) return;
+  const std::string localFolder = files_.AnsiPath(AddBackslashW(localDir));
+  TItemNames itemNames(content, files_);
+  for (std::size_t i = 0; i < local.size(); ++i) {
+    const TSearchRec64& rec = local[i];
+    if (IsDotName(rec.Name) || IsFolder(rec) || localNames.ClaimedExactly(i)) continue;
+    if (!itemNames.Has(rec)) DeleteList.push_back(localFolder + rec.Name);
+  }
+}
+
+void TFolderScan::Counted(bool toCopy, int64_t size, const std::string& shownFolder, const std::string& name) {
+  if (toCopy) {
+    ++FilesToCopy;
+    BytesToCopy += size;
+  }
+  progress_.ShowPath(shownFolder + name);
+}
+
+// "No more files" ends every listing that ran through (an empty folder lists "." and ".." first).
+// A drive root, and some network file systems, list no "." and ".."; empty, they match nothing and
+// the first step says "file not found", which can mean other things too, so such a folder must be
+// seen to exist. Any other code (path not found, access denied, network errors), and any code
+// after some entries, is a listing that failed.
+bool TFolderScan::IsWholeListing(uint32_t code, const std::wstring& folder, const std::vector<TSearchRec64>& entries) {
+  if (code == ListingNoMoreFiles) return true;
+  return code == ListingFileNotFound && entries.empty() && files_.DirExists(folder);
+}
+
+bool TFolderScan::IsSkippedFolder(const std::wstring& networkDir) { return IsSkippedAnsi(files_.AnsiPath(networkDir)); }
+
+bool TFolderScan::IsSkippedAnsi(const std::string& networkDirAnsi) const {
+  if (SkipList.empty()) return false;
+  const std::size_t rootLength = AddBackslash(NetworkRoot).size();
+  const std::string relative =
+      UpperCaseCz(rootLength < networkDirAnsi.size() ? std::string_view(networkDirAnsi).substr(rootLength) : "");
+  for (const std::string& line : SkipList) {
+    const std::string prefix = Trim(line);
+    if (prefix.empty()) continue;
+    // A relative path shorter than the line compares whole, and so differs.
+    if (relative.compare(0, prefix.size(), UpperCaseCz(prefix)) == 0) return true;
+  }
+  return false;
+}
+
+bool TFolderScan::IsExcludedFile(const std::string& name) {
+  const std::string lower = LowerCaseCz(name);
+  return lower == "kvelalocalupdaterequire.txt" || lower == "kvelalocalupdateskip.txt" || ExtractExt(lower) == "log";
+}
+
+bool TFolderScan::HasNetworkEntry(const TDirContent& content, const TSearchRec64& local) {
+  const std::string upper = UpperCaseCz(local.Name);
+  for (int32_t i = 0; i < content.Count(); ++i) {
+    if (UpperCaseCz(content.Item(i).Rec.Name) == upper) return true;
+  }
+  const std::wstring key = files_.NameKey(local.WideName);
+  for (int32_t i = 0; i < content.Count(); ++i) {
+    if (files_.NameKey(content.Item(i).Rec.WideName) == key) return true;
+  }
+  return false;
+}

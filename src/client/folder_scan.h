@@ -1,0 +1,91 @@
+#pragma once
+// The scan that takes the snapshot of the network folder tree and compares it with the local
+// mirror: one TDirContent per network folder, the local files that the network lacks, and the
+// number and size of the files to copy. The progress window owns (or derives from) a TFolderScan
+// and shows its progress through IScanProgress.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/dir_content.h"
+#include "client/folder_lister.h"
+
+// Where the scan shows what it is doing.
+class IScanProgress {
+public:
+  virtual ~IScanProgress() = default;
+  // Shows the 8-bit path of the network file just compared and lets the window process its
+  // pending messages.
+  virtual void ShowPath(const std::string& path) = 0;
+};
+
+// A network folder whose listing failed: it is not taken for an empty folder.
+struct TListingFailure {
+  std::wstring Folder;
+  uint32_t Error = 0;  // the platform's error code
+};
+
+// How a network file is matched with its local counterpart. Both give the same snapshot.
+enum class TScanMethod {
+  ListingAndMap,  // one listing per local folder, names matched through a map (the product's way)
+  LookUpPerFile,  // one look-up of the local name per network file (TDirContent::Add)
+};
+
+class TFolderScan {
+public:
+  TFolderScan(IFolderLister& files, IScanProgress& progress,
+              TScanMethod method = TScanMethod::ListingAndMap) noexcept;
+  TFolderScan(const TFolderScan&) = delete;
+  TFolderScan& operator=(const TFolderScan&) = delete;
+
+  // Inputs: the configured network folder (8-bit) and the lines of the skip-list file.
+  std::string NetworkRoot;
+  std::vector<std::string> SkipList;
+
+  // The snapshot. DirContents holds one entry per scanned network folder, a folder before its
+  // subfolders; DeleteList the 8-bit local paths of the files that the network lacks; FilesToCopy
+  // and BytesToCopy count the items that are not Same.
+  std::vector<TDirContent> DirContents;
+  std::vector<std::string> DeleteList;
+  int32_t FilesToCopy = 0;
+  int64_t BytesToCopy = 0;
+  // Every network folder whose listing failed. A scan with any failure leaves DeleteList empty:
+  // what could not be seen on the network must not be deleted locally.
+  std::vector<TListingFailure> FailedListings;
+
+  // Empties the snapshot and the failures and zeroes the counters; the inputs stay.
+  void ClearSnapshot() noexcept;
+  // Scans the network folder and every folder below it that the skip list does not exclude,
+  // pairing each with the local folder of the same relative path. Neither folder needs a trailing
+  // backslash. Adds to what the snapshot holds.
+  void ScanFolder(const std::wstring& localDir, const std::wstring& networkDir);
+
+  // True when a line of SkipList, trimmed and not empty, is a prefix (case ignored) of the network
+  // folder's path relative to NetworkRoot. The root folder itself is never skipped.
+  [[nodiscard]] bool IsSkippedFolder(const std::wstring& networkDir);
+  // True for the marker file, the skip-list file and files with the extension "log": never copied.
+  [[nodiscard]] static bool IsExcludedFile(const std::string& name);
+  // True when an item of the folder's snapshot has the local entry's name, compared by the Czech
+  // upper-case form of the 8-bit names, or when the file system would take the two wide names for
+  // the same name (a case difference in a letter that the Czech case rule does not pair, such as
+  // "Ł" and "ł": such a local file is the mirror of that network file and must not be deleted).
+  [[nodiscard]] bool HasNetworkEntry(const TDirContent& content, const TSearchRec64& local);
+
+private:
+  // Scans one folder pair; appends the wide names of the network subfolders to subfolders.
+  void ScanPair(const std::wstring& localDir, const std::wstring& networkDir, std::vector<std::wstring>& subfolders);
+  [[nodiscard]] bool IsSkippedAnsi(const std::string& networkDirAnsi) const;
+  // True when the listing saw the whole folder: it ran to its normal end, or it found nothing in a
+  // folder that exists.
+  [[nodiscard]] bool IsWholeListing(uint32_t code, const std::wstring& folder, const std::vector<TSearchRec64>& entries);
+  void CompareByLookUp(TDirContent& content, const std::vector<TSearchRec64>& network, const std::string& shownFolder,
+                       std::vector<std::wstring>& subfolders);
+  void CompareByListing(TDirContent& content, std::vector<TSearchRec64>& network, const std::string& shownFolder,
+                        std::vector<std::wstring>& subfolders);
+  // Counts and shows one compared network file.
+  void Counted(bool toCopy, int64_t size, const std::string& shownFolder, const std::string& name);
+
+  IFolderLister& files_;
+  IScanProgress& progress_;
+  TScanMethod method_;
+};

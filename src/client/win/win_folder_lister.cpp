@@ -1,0 +1,59 @@
+#include "client/win/win_folder_lister.h"
+
+#include <windows.h>
+
+#include <climits>
+
+#include "files/win/file_facts.h"
+#include "files/win/find64.h"
+#include "system/paths.h"
+#include "system/win/ansi.h"
+
+uint32_t TWinFolderLister::ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) {
+  entries.clear();
+  TSearchRec64 rec;
+  uint32_t code = FindFirst64(AddBackslashW(folder) + L"*.*", faAnyFile, rec);
+  const TFindCloser closer(rec);
+  while (code == 0) {
+    entries.push_back(rec);
+    entries.back().FindHandle = nullptr;  // the listing stays with rec
+    code = FindNext64(rec);
+  }
+  return code;
+}
+
+bool TWinFolderLister::DirExists(const std::wstring& folder) {
+  const std::string ansi = WideToAnsi(folder);
+  if (AnsiToWide(ansi) == folder) return DirExists64(ansi);
+  // The 8-bit form of a path that lost characters names some other folder or none: ask by the
+  // wide path.
+  std::wstring path = LongPathW(folder);
+  if (!path.empty() && path.back() == L'\\') path.pop_back();
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool TWinFolderLister::FindEntry(const std::wstring& path, TSearchRec64& rec) { return FindEntry64(path, rec); }
+
+// The file system matches names by the system's simple upper-case mapping, which the invariant
+// locale's upper-casing applies (no linguistic rules, no change of length).
+std::wstring TWinFolderLister::NameKey(std::wstring_view name) {
+  std::wstring key(name);
+  bool ascii = true;
+  for (wchar_t& c : key) {
+    if (c >= L'a' && c <= L'z') {
+      c = static_cast<wchar_t>(c - (L'a' - L'A'));
+    } else if (c >= 0x80) {
+      ascii = false;
+    }
+  }
+  if (ascii || key.size() > static_cast<std::size_t>(INT_MAX)) return key;
+  const int length = static_cast<int>(key.size());
+  std::wstring upper(key.size(), L'\0');
+  const int written = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, key.data(), length, upper.data(), length,
+                                    nullptr, nullptr, 0);
+  if (written != length) return key;
+  return upper;
+}
+
+std::string TWinFolderLister::AnsiPath(std::wstring_view path) { return WideToAnsi(path); }

@@ -1,0 +1,205 @@
+#pragma once
+// A file system in memory for the snapshot scan: folders whose entries keep the order in which they
+// were added, look-ups that ignore case the way the platform's do, code page 1250 names, and
+// listings that can be made to fail. It counts the calls, so that tests can see how the scan asks.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/folder_lister.h"
+
+namespace fake_fs {
+
+// Code page 1250, bytes 0x80 to 0xFF; the five unassigned bytes map to the code points of their value.
+constexpr char16_t kCp1250High[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, 0x0088, 0x2030, 0x0160, 0x2039, 0x015A,
+    0x0164, 0x017D, 0x0179, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6,
+    0x00A7, 0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, 0x00B0, 0x00B1, 0x02DB, 0x0142,
+    0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, 0x0154,
+    0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD,
+    0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA,
+    0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, 0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
+    0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+inline char ToCp1250(wchar_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  for (int i = 0; i < 128; ++i) {
+    if (static_cast<wchar_t>(kCp1250High[i]) == c) return static_cast<char>(0x80 + i);
+  }
+  return '?';
+}
+
+inline std::string Ansi(std::wstring_view text) {
+  std::string result;
+  for (wchar_t c : text) result += ToCp1250(c);
+  return result;
+}
+
+inline std::wstring Wide(std::string_view text) {
+  std::wstring result;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    result += byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(kCp1250High[byte - 0x80]);
+  }
+  return result;
+}
+
+// Simple upper-case mapping of the Latin, Greek and Cyrillic letters, as a case-insensitive file
+// system matches names.
+inline wchar_t FoldChar(wchar_t c) {
+  if (c >= L'a' && c <= L'z') return static_cast<wchar_t>(c - 0x20);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<wchar_t>(c - 0x20);
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    const bool oddIsUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    const bool isLower = oddIsUpper ? c % 2 == 0 : c % 2 == 1;
+    return isLower ? static_cast<wchar_t>(c - 1) : c;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<wchar_t>(c - 0x20);
+  if (c >= 0x430 && c <= 0x44F) return static_cast<wchar_t>(c - 0x20);
+  if (c >= 0x450 && c <= 0x45F) return static_cast<wchar_t>(c - 0x50);
+  return c;
+}
+
+inline std::wstring Fold(std::wstring_view text) {
+  std::wstring result(text);
+  for (wchar_t& c : result) c = FoldChar(c);
+  return result;
+}
+
+// A record as the platform's listing fills it.
+inline TSearchRec64 Entry(const std::wstring& wideName, int64_t size, uint32_t time, uint32_t attr) {
+  TSearchRec64 rec;
+  rec.WideName = wideName;
+  rec.Name = Ansi(wideName);
+  rec.NameLossy = Wide(rec.Name) != wideName;
+  rec.Size64 = size;
+  rec.Size = static_cast<uint32_t>(static_cast<uint64_t>(size) & 0xFFFFFFFFu);
+  rec.Time = time;
+  rec.Attr = attr;
+  return rec;
+}
+
+}  // namespace fake_fs
+
+class FakeFolderLister : public IFolderLister {
+public:
+  // Creates the folder, and its parents below a drive ("N:"), each listed in its parent.
+  void AddFolder(const std::wstring& path, uint32_t time = 0x5A210000, uint32_t attr = faDirectory) {
+    const std::wstring folder = Trimmed(path);
+    if (folders_.count(fake_fs::Fold(folder)) > 0) return;
+    const std::size_t cut = folder.rfind(L'\\');
+    if (cut != std::wstring::npos && folder.find(L'\\') < cut) {
+      const std::wstring parent = folder.substr(0, cut);
+      AddFolder(parent);
+      folders_[fake_fs::Fold(parent)].Entries.push_back(fake_fs::Entry(folder.substr(cut + 1), 0, time, attr));
+    }
+    folders_[fake_fs::Fold(folder)];
+  }
+
+  // Creates the file in its folder (created when missing), after the entries already there.
+  void AddFile(const std::wstring& path, int64_t size, uint32_t time, uint32_t attr = faArchive) {
+    const std::size_t cut = path.rfind(L'\\');
+    AddFolder(path.substr(0, cut));
+    folders_[fake_fs::Fold(path.substr(0, cut))].Entries.push_back(
+        fake_fs::Entry(path.substr(cut + 1), size, time, attr));
+  }
+
+  // The folder's listing returns this code after the first `after` entries ("." and ".." apart).
+  void FailListing(const std::wstring& folder, uint32_t code, std::size_t after = 0) {
+    Folder& f = folders_.at(fake_fs::Fold(Trimmed(folder)));
+    f.FailCode = code;
+    f.FailAfter = after;
+  }
+  // The folder is gone (its parent may still list it) and a listing of it fails with the code.
+  void Vanish(const std::wstring& folder, uint32_t code = ListingPathNotFound) {
+    Folder& f = folders_.at(fake_fs::Fold(Trimmed(folder)));
+    f.Gone = true;
+    f.GoneCode = code;
+  }
+  // The folder lists no "." and ".." entries, as a drive root does.
+  void ListsNoDots(const std::wstring& folder) { folders_.at(fake_fs::Fold(Trimmed(folder))).Dots = false; }
+
+  uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) override {
+    entries.clear();
+    Listings.push_back(folder);
+    const auto it = folders_.find(fake_fs::Fold(Trimmed(folder)));
+    if (it == folders_.end()) return ListingPathNotFound;
+    const Folder* f = &it->second;
+    if (f->Gone) return f->GoneCode;
+    const std::string folderPart = fake_fs::Ansi(folder) + (folder.ends_with(L'\\') ? "" : "\\");
+    if (f->Dots) {
+      entries.push_back(fake_fs::Entry(L".", 0, 0x5A210000, faDirectory));
+      entries.push_back(fake_fs::Entry(L"..", 0, 0x5A210000, faDirectory));
+    }
+    for (std::size_t i = 0; i < f->Entries.size(); ++i) {
+      if (f->FailCode != 0 && i == f->FailAfter) break;
+      entries.push_back(f->Entries[i]);
+    }
+    for (TSearchRec64& rec : entries) {
+      rec.FolderPart = folderPart;
+      rec.MaskPart = "*.*";
+    }
+    if (f->FailCode != 0) {
+      if (f->FailAfter == 0) entries.clear();
+      return f->FailCode;
+    }
+    return entries.empty() ? ListingFileNotFound : ListingNoMoreFiles;
+  }
+
+  bool DirExists(const std::wstring& folder) override { return Find(folder) != nullptr; }
+
+  bool FindEntry(const std::wstring& path, TSearchRec64& rec) override {
+    ++LookUps;
+    const std::size_t cut = path.rfind(L'\\');
+    if (cut == std::wstring::npos) return false;
+    const Folder* f = Find(path.substr(0, cut));
+    if (f == nullptr) return false;
+    const std::wstring name = path.substr(cut + 1);
+    for (const TSearchRec64& entry : f->Entries) {
+      if (entry.WideName == name) {
+        rec = entry;
+        return true;
+      }
+    }
+    for (const TSearchRec64& entry : f->Entries) {
+      if (fake_fs::Fold(entry.WideName) == fake_fs::Fold(name)) {
+        rec = entry;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::wstring NameKey(std::wstring_view name) override { return fake_fs::Fold(name); }
+  std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
+
+  std::vector<std::wstring> Listings;  // every folder listed, in order
+  int LookUps = 0;                     // single-entry look-ups
+
+private:
+  struct Folder {
+    std::vector<TSearchRec64> Entries;
+    bool Dots = true;
+    bool Gone = false;
+    uint32_t GoneCode = ListingPathNotFound;
+    uint32_t FailCode = 0;
+    std::size_t FailAfter = 0;
+  };
+
+  static std::wstring Trimmed(const std::wstring& path) {
+    return path.ends_with(L'\\') ? path.substr(0, path.size() - 1) : path;
+  }
+  const Folder* Find(const std::wstring& path) const {
+    const auto it = folders_.find(fake_fs::Fold(Trimmed(path)));
+    return it == folders_.end() || it->second.Gone ? nullptr : &it->second;
+  }
+
+  std::map<std::wstring, Folder> folders_;
+};

@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/folder_scan.h"
+#include "fake_folder_lister.h"
+#include "files/dos_date_time.h"
+
+namespace {
+
+const std::wstring Local = L"C:\\Kvela\\BIN";
+const std::wstring Network = L"N:\\Kvela";
+const uint32_t Noon = PackDosDateTime(2024, 5, 6, 12, 0, 0);
+const uint32_t TwoSecondsLater = PackDosDateTime(2024, 5, 6, 12, 0, 2);
+
+class RecordedProgress : public IScanProgress {
+public:
+  void ShowPath(const std::string& path) override { Paths.push_back(path); }
+  std::vector<std::string> Paths;
+};
+
+// Everything a scan leaves, in a form that compares as a whole.
+struct ItemView {
+  std::wstring WideName;
+  std::string Name;
+  int64_t Size64;
+  uint32_t Time, Attr;
+  bool NameLossy;
+  std::string FolderPart;
+  ItemState State;
+  bool operator==(const ItemView&) const = default;
+};
+
+struct FolderView {
+  std::wstring LocalDir, NetworkDir;
+  std::vector<ItemView> Items;
+  bool operator==(const FolderView&) const = default;
+};
+
+struct ScanView {
+  std::vector<FolderView> Folders;
+  std::vector<std::string> DeleteList;
+  int32_t FilesToCopy;
+  int64_t BytesToCopy;
+  std::vector<std::pair<std::wstring, uint32_t>> Failures;
+  std::vector<std::string> Shown;
+  bool operator==(const ScanView&) const = default;
+
+  [[nodiscard]] const FolderView* Folder(const std::wstring& networkDir) const {
+    for (const FolderView& f : Folders) {
+      if (f.NetworkDir == networkDir) return &f;
+    }
+    return nullptr;
+  }
+  [[nodiscard]] std::vector<std::wstring> NetworkDirs() const {
+    std::vector<std::wstring> dirs;
+    for (const FolderView& f : Folders) dirs.push_back(f.NetworkDir);
+    return dirs;
+  }
+  [[nodiscard]] std::vector<std::pair<std::wstring, ItemState>> States(const std::wstring& networkDir) const {
+    std::vector<std::pair<std::wstring, ItemState>> states;
+    if (const FolderView* f = Folder(networkDir)) {
+      for (const ItemView& item : f->Items) states.emplace_back(item.WideName, item.State);
+    }
+    return states;
+  }
+};
+
+// Readable failure messages: wide names in their 8-bit form.
+void PrintTo(const ScanView& view, std::ostream* os) {
+  for (const FolderView& folder : view.Folders) {
+    *os << "\n  " << fake_fs::Ansi(folder.NetworkDir) << " -> " << fake_fs::Ansi(folder.LocalDir) << ":";
+    for (const ItemView& item : folder.Items) {
+      *os << " " << fake_fs::Ansi(item.WideName) << "=" << static_cast<int>(item.State);
+    }
+  }
+  *os << "\n  delete:";
+  for (const std::string& path : view.DeleteList) *os << " " << path;
+  *os << "\n  copy: " << view.FilesToCopy << " files, " << view.BytesToCopy << " bytes; failures:";
+  for (const auto& [folder, code] : view.Failures) *os << " " << fake_fs::Ansi(folder) << "=" << code;
+  *os << "; shown: " << view.Shown.size();
+}
+
+ScanView Scan(FakeFolderLister& files, TScanMethod method, const std::vector<std::string>& skipList = {},
+              const std::wstring& localDir = Local, const std::wstring& networkDir = Network) {
+  RecordedProgress progress;
+  TFolderScan scan(files, progress, method);
+  scan.NetworkRoot = "N:\\Kvela";
+  scan.SkipList = skipList;
+  scan.ScanFolder(localDir, networkDir);
+
+  ScanView view{{}, scan.DeleteList, scan.FilesToCopy, scan.BytesToCopy, {}, progress.Paths};
+  for (const TDirContent& content : scan.DirContents) {
+    FolderView folder{content.LocalDir(), content.NetworkDir(), {}};
+    for (int32_t i = 0; i < content.Count(); ++i) {
+      const TSearchRec64 rec = content.GetItem(i);
+      folder.Items.push_back(
+          {rec.WideName, rec.Name, rec.Size64, rec.Time, rec.Attr, rec.NameLossy, rec.FolderPart, content.GetState(i)});
+    }
+    view.Folders.push_back(std::move(folder));
+  }
+  for (const TListingFailure& failure : scan.FailedListings) view.Failures.emplace_back(failure.Folder, failure.Error);
+  return view;
+}
+
+// Network and local trees with the cases where a careless match goes wrong.
+void BuildTrickyTree(FakeFolderLister& f) {
+  const std::wstring n = Network + L"\\";
+  f.AddFile(n + L"KvelaGen.exe", 1000, Noon);
+  f.AddFile(n + L"SETUP.txt", 20, Noon);
+  f.AddFile(n + L"P\u0158\u00CDLI\u0160.dat", 30, Noon);       // PŘÍLIŠ: Czech pairs
+  f.AddFile(n + L"\u0141\u00F3d\u017A.txt", 40, Noon);         // Łódź: Ł is no Czech pair
+  f.AddFile(n + L"a\u65E5.txt", 50, Noon);                      // 8-bit "a?.txt"
+  f.AddFile(n + L"\u0394elta.txt", 60, Noon);                   // Greek capital delta, 8-bit "?elta.txt"
+  f.AddFile(n + L"app.log", 70, Noon);
+  f.AddFile(n + L"KvelaLocalUpdateRequire.txt", 80, Noon);
+  f.AddFile(n + L"KvelaLocalUpdateSkip.txt", 90, Noon);
+  f.AddFile(n + L"hidden.sys", 100, Noon, faHidden | faSysFile | faArchive);
+  f.AddFile(n + L"changed.bin", 110, Noon);
+  f.AddFile(n + L"big.bin", 5'000'000'000, Noon);
+  f.AddFile(n + L"new.txt", 130, Noon);
+  f.AddFile(n + L"data", 140, Noon);
+  f.AddFile(n + L"Reports\\r1.txt", 150, Noon);
+  f.AddFile(n + L"Reports\\Old\\o1.txt", 160, Noon);
+  f.AddFile(n + L"Nov\u00E9\\n1.txt", 170, Noon);  // Nové: only on the network
+  f.AddFolder(n + L"Empty");
+  f.AddFile(n + L"lib\\l1.dll", 180, Noon);
+
+  const std::wstring l = Local + L"\\";
+  f.AddFile(l + L"kvelagen.EXE", 1000, Noon);
+  f.AddFile(l + L"Setup.TXT", 20, Noon);
+  f.AddFile(l + L"p\u0159\u00EDli\u0161.DAT", 30, Noon);
+  f.AddFile(l + L"\u0142\u00F3d\u017A.txt", 40, Noon);
+  f.AddFile(l + L"a\u672C.txt", 50, Noon);  // another file with the 8-bit name "a?.txt"
+  f.AddFile(l + L"\u03B4elta.txt", 60, Noon);
+  f.AddFile(l + L"app.log", 70, Noon);
+  f.AddFile(l + L"kvelalocalupdaterequire.TXT", 80, Noon);
+  f.AddFile(l + L"hidden.sys", 100, Noon, faHidden | faSysFile);
+  f.AddFile(l + L"changed.bin", 110, TwoSecondsLater);
+  f.AddFile(l + L"big.bin", 4'000'000'000, Noon);
+  f.AddFolder(l + L"data", Noon);
+  f.AddFile(l + L"lib", 180, Noon);  // a file where the network has a folder
+  f.AddFile(l + L"surplus.txt", 1, Noon);
+  f.AddFile(l + L"\u00DA\u010Det.txt", 1, Noon);  // Účet
+  f.AddFile(l + L"x\u65E5.txt", 1, Noon);
+  f.AddFile(l + L"REPORTS\\R1.TXT", 150, Noon);
+  f.AddFile(l + L"REPORTS\\r2.txt", 1, Noon);
+  f.AddFile(l + L"Empty\\stale.txt", 1, Noon);
+  f.AddFile(l + L"Old\\keep.txt", 1, Noon);  // a local folder that the network lacks
+}
+
+class FolderScanMethodTest : public testing::TestWithParam<TScanMethod> {};
+
+TEST_P(FolderScanMethodTest, TrickyTreeFollowsTheMatchingRules) {
+  FakeFolderLister files;
+  BuildTrickyTree(files);
+  const ScanView view = Scan(files, GetParam());
+
+  const std::wstring n = Network + L"\\";
+  EXPECT_EQ(view.NetworkDirs(), (std::vector<std::wstring>{Network, n + L"Reports", n + L"Reports\\Old",
+                                                           n + L"Nov\u00E9", n + L"Empty", n + L"lib"}));
+  using S = ItemState;
+  EXPECT_EQ(view.States(Network), (std::vector<std::pair<std::wstring, ItemState>>{
+                                      {L"KvelaGen.exe", S::Same},
+                                      {L"SETUP.txt", S::Same},
+                                      {L"P\u0158\u00CDLI\u0160.dat", S::Same},
+                                      {L"\u0141\u00F3d\u017A.txt", S::Same},
+                                      {L"a\u65E5.txt", S::Missing},
+                                      {L"\u0394elta.txt", S::Same},
+                                      {L"hidden.sys", S::Same},
+                                      {L"changed.bin", S::Differs},
+                                      {L"big.bin", S::Differs},
+                                      {L"new.txt", S::Missing},
+                                      {L"data", S::Differs},
+                                  }));
+  EXPECT_EQ(view.States(n + L"Reports"), (std::vector<std::pair<std::wstring, ItemState>>{{L"r1.txt", S::Same}}));
+  EXPECT_EQ(view.States(n + L"Reports\\Old"), (std::vector<std::pair<std::wstring, ItemState>>{{L"o1.txt", S::Missing}}));
+  EXPECT_EQ(view.States(n + L"Nov\u00E9"), (std::vector<std::pair<std::wstring, ItemState>>{{L"n1.txt", S::Missing}}));
+  EXPECT_EQ(view.States(n + L"lib"), (std::vector<std::pair<std::wstring, ItemState>>{{L"l1.dll", S::Missing}}));
+  ASSERT_NE(view.Folder(n + L"Empty"), nullptr);
+  EXPECT_TRUE(view.Folder(n + L"Empty")->Items.empty());
+  EXPECT_EQ(view.Folder(n + L"Nov\u00E9")->LocalDir, Local + L"\\Nov\u00E9");
+
+  EXPECT_EQ(view.FilesToCopy, 8);
+  EXPECT_EQ(view.BytesToCopy, 50 + 110 + 5'000'000'000 + 130 + 140 + 160 + 170 + 180);
+  EXPECT_EQ(view.DeleteList, (std::vector<std::string>{
+                                 "C:\\Kvela\\BIN\\app.log",
+                                 "C:\\Kvela\\BIN\\kvelalocalupdaterequire.TXT",
+                                 "C:\\Kvela\\BIN\\lib",
+                                 "C:\\Kvela\\BIN\\surplus.txt",
+                                 "C:\\Kvela\\BIN\\\xDA\xE8" "et.txt",
+                                 "C:\\Kvela\\BIN\\x?.txt",
+                                 "C:\\Kvela\\BIN\\Reports\\r2.txt",
+                                 "C:\\Kvela\\BIN\\Empty\\stale.txt",
+                             }));
+  EXPECT_TRUE(view.Failures.empty());
+
+  // Every compared network file is shown, excluded files are not.
+  ASSERT_EQ(view.Shown.size(), 15u);
+  EXPECT_EQ(view.Shown[0], "N:\\Kvela\\KvelaGen.exe");
+  EXPECT_EQ(view.Shown[2], "N:\\Kvela\\P\xD8\xCDLI\x8A.dat");
+  EXPECT_EQ(view.Shown[4], "N:\\Kvela\\a?.txt");
+  EXPECT_EQ(view.Shown[14], "N:\\Kvela\\lib\\l1.dll");
+  const ItemView& first = view.Folders[0].Items[0];
+  EXPECT_EQ(first.FolderPart, "N:\\Kvela\\") << "items keep the record as listed";
+  EXPECT_TRUE(view.Folders[0].Items[4].NameLossy);
+}
+
+TEST_P(FolderScanMethodTest, EmptyNetworkFolderSchedulesItsLocalFilesForDeletion) {
+  for (const bool listsDots : {true, false}) {
+    FakeFolderLister files;
+    files.AddFolder(Network + L"\\Empty");
+    if (!listsDots) files.ListsNoDots(Network + L"\\Empty");  // "file not found" instead of ".", ".."
+    files.AddFile(Local + L"\\Empty\\a.txt", 1, Noon);
+    files.AddFolder(Local + L"\\Empty\\Sub");
+    files.AddFile(Local + L"\\Empty\\b.txt", 1, Noon);
+
+    const ScanView view = Scan(files, GetParam());
+    ASSERT_EQ(view.Folders.size(), 2u);
+    EXPECT_TRUE(view.Folders[1].Items.empty());
+    EXPECT_EQ(view.DeleteList,
+              (std::vector<std::string>{"C:\\Kvela\\BIN\\Empty\\a.txt", "C:\\Kvela\\BIN\\Empty\\b.txt"}));
+    EXPECT_TRUE(view.Failures.empty()) << "dots listed: " << listsDots;
+  }
+}
+
+struct FailureCase {
+  const char* What;
+  std::function<void(FakeFolderLister&)> Break;
+  std::vector<std::pair<std::wstring, uint32_t>> Failures;
+  std::vector<std::string> DeleteList;
+  std::size_t RootItems;
+};
+
+TEST_P(FolderScanMethodTest, FailedNetworkListingSchedulesNoDeletionAnywhere) {
+  const std::wstring sub = Network + L"\\Sub";
+  const std::vector<FailureCase> cases = {
+      {"nothing broken", [](FakeFolderLister&) {}, {},
+       {"C:\\Kvela\\BIN\\surplus.txt", "C:\\Kvela\\BIN\\Sub\\old.txt"}, 2},
+      {"share unreachable", [](FakeFolderLister& f) { f.Vanish(Network, 53); }, {{Network, 53}}, {}, 0},
+      {"folder vanished after its parent's listing", [&](FakeFolderLister& f) { f.Vanish(sub); }, {{sub, 3}}, {}, 2},
+      {"access denied", [&](FakeFolderLister& f) { f.FailListing(sub, 5); }, {{sub, 5}}, {}, 2},
+      {"nothing found in a folder that is not there", [&](FakeFolderLister& f) { f.Vanish(sub, 2); }, {{sub, 2}}, {}, 2},
+      {"listing broken after its first entry", [](FakeFolderLister& f) { f.FailListing(Network, 64, 1); },
+       {{Network, 64}}, {}, 1},
+      {"local listing denied: less to delete, nothing else", [](FakeFolderLister& f) { f.FailListing(Local, 5); }, {},
+       {"C:\\Kvela\\BIN\\Sub\\old.txt"}, 2},
+  };
+  for (const FailureCase& c : cases) {
+    FakeFolderLister files;
+    files.AddFile(Network + L"\\a.txt", 1, Noon);
+    files.AddFile(sub + L"\\s.txt", 2, Noon);
+    files.AddFile(Network + L"\\b.txt", 3, Noon);
+    files.AddFile(Local + L"\\a.txt", 1, Noon);
+    files.AddFile(Local + L"\\b.txt", 3, Noon);
+    files.AddFile(Local + L"\\surplus.txt", 1, Noon);
+    files.AddFile(Local + L"\\Sub\\s.txt", 2, Noon);
+    files.AddFile(Local + L"\\Sub\\old.txt", 1, Noon);
+    c.Break(files);
+
+    const ScanView view = Scan(files, GetParam());
+    EXPECT_EQ(view.Failures, c.Failures) << c.What;
+    EXPECT_EQ(view.DeleteList, c.DeleteList) << c.What;
+    ASSERT_FALSE(view.Folders.empty()) << c.What;
+    EXPECT_EQ(view.Folders[0].Items.size(), c.RootItems) << c.What;
+    // What was listed is still compared as usual.
+    for (const ItemView& item : view.Folders[0].Items) EXPECT_EQ(item.State, ItemState::Same) << c.What;
+  }
+}
+
+TEST_P(FolderScanMethodTest, SkippedFolderIsNeitherScannedNorCleaned) {
+  FakeFolderLister files;
+  files.AddFile(Network + L"\\Reports\\r.txt", 1, Noon);
+  files.AddFile(Network + L"\\Reports\\Old\\o.txt", 1, Noon);
+  files.AddFile(Network + L"\\Other\\x.txt", 7, Noon);
+  files.AddFile(Local + L"\\Reports\\stale.txt", 1, Noon);
+  files.AddFile(Local + L"\\Reports\\Old\\stale.txt", 1, Noon);
+  files.AddFile(Local + L"\\surplus.txt", 1, Noon);
+
+  // Trailing backslashes on both folders change nothing.
+  const ScanView view = Scan(files, GetParam(), {"", "  reports "}, Local + L"\\", Network + L"\\");
+  EXPECT_EQ(view.NetworkDirs(), (std::vector<std::wstring>{Network + L"\\", Network + L"\\Other"}));
+  EXPECT_EQ(view.DeleteList, (std::vector<std::string>{"C:\\Kvela\\BIN\\surplus.txt"}));
+  EXPECT_EQ(view.FilesToCopy, 1);
+  EXPECT_EQ(view.BytesToCopy, 7);
+  for (const std::wstring& listed : files.Listings) EXPECT_EQ(listed.find(L"Reports"), std::wstring::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMethods, FolderScanMethodTest,
+                         testing::Values(TScanMethod::ListingAndMap, TScanMethod::LookUpPerFile),
+                         [](const testing::TestParamInfo<TScanMethod>& info) {
+                           return info.param == TScanMethod::ListingAndMap ? "ListingAndMap" : "LookUpPerFile";
+                         });
+
+TEST(FolderScanTest, ListingAndMapGivesTheSnapshotOfLookUpPerFile) {
+  const std::wstring n = Network + L"\\";
+  struct Variant {
+    const char* What;
+    std::function<void(FakeFolderLister&)> Change;
+    std::vector<std::string> SkipList;
+  };
+  const std::vector<Variant> variants = {
+      {"as built", [](FakeFolderLister&) {}, {}},
+      {"local listing broken after three entries", [](FakeFolderLister& f) { f.FailListing(Local, 59, 3); }, {}},
+      {"network subfolder denied", [&](FakeFolderLister& f) { f.FailListing(n + L"Reports", 5); }, {}},
+      {"local subfolder missing", [](FakeFolderLister& f) { f.Vanish(Local + L"\\REPORTS"); }, {}},
+      {"folders skipped", [](FakeFolderLister&) {}, {"nov", "reports\\old"}},
+  };
+  for (const Variant& v : variants) {
+    FakeFolderLister slow;
+    BuildTrickyTree(slow);
+    v.Change(slow);
+    FakeFolderLister fast;
+    BuildTrickyTree(fast);
+    v.Change(fast);
+    EXPECT_EQ(Scan(fast, TScanMethod::ListingAndMap, v.SkipList), Scan(slow, TScanMethod::LookUpPerFile, v.SkipList))
+        << v.What;
+  }
+
+  // One listing per network folder and per existing local folder, and no look-ups.
+  FakeFolderLister files;
+  BuildTrickyTree(files);
+  (void)Scan(files, TScanMethod::ListingAndMap);
+  EXPECT_EQ(files.LookUps, 0);
+  EXPECT_EQ(files.Listings.size(), 6u + 3u);
+}
+
+TEST(FolderScanTest, SkipLinesArePrefixesOfTheRelativePath) {
+  struct Case {
+    std::string Root;
+    std::vector<std::string> Lines;
+    std::wstring Folder;
+    bool Skipped;
+  };
+  const std::vector<Case> cases = {
+      {"N:\\Kvela", {" reports "}, L"N:\\Kvela\\Reports", true},
+      {"N:\\Kvela", {"reports"}, L"N:\\Kvela\\REPORTS2", true},
+      {"N:\\Kvela", {"reports"}, L"N:\\Kvela\\Reports\\Old", true},
+      {"N:\\Kvela", {"reports"}, L"N:\\Kvela\\Rep", false},
+      {"N:\\Kvela", {"Rep"}, L"N:\\Kvela\\Reports", true},
+      {"N:\\Kvela", {"reports"}, L"N:\\Kvela", false},
+      {"N:\\Kvela", {"", "   ", "\t"}, L"N:\\Kvela\\Reports", false},
+      {"N:\\Kvela", {}, L"N:\\Kvela\\Reports", false},
+      {"N:\\Kvela", {"Reports\\Old"}, L"N:\\Kvela\\Reports", false},
+      {"N:\\Kvela", {"Reports\\Old"}, L"N:\\Kvela\\reports\\older", true},
+      {"N:\\Kvela", {"\\Reports"}, L"N:\\Kvela\\Reports", false},
+      {"N:\\Kvela", {"x", "\x9A" "koly"}, L"N:\\Kvela\\\u0160KOLY", true},  // Czech letters, either case
+      {"N:\\Kvela\\", {"reports"}, L"N:\\Kvela\\Reports", true},
+  };
+  for (const Case& c : cases) {
+    FakeFolderLister files;
+    RecordedProgress progress;
+    TFolderScan scan(files, progress);
+    scan.NetworkRoot = c.Root;
+    scan.SkipList = c.Lines;
+    EXPECT_EQ(scan.IsSkippedFolder(c.Folder), c.Skipped) << fake_fs::Ansi(c.Folder) << " root " << c.Root;
+  }
+}
+
+TEST(FolderScanTest, MarkerSkipListAndLogFilesAreExcluded) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"KvelaLocalUpdateRequire.txt", true}, {"KVELALOCALUPDATESKIP.TXT", true}, {"app.log", true},
+      {"APP.LOG", true},  {"x.Log", true},  {"log", false},  {"app.log.txt", false},  {"app.logs", false},
+      {"KvelaLocalUpdateRequire.txt.bak", false}, {"KvelaClient.ini", false},
+  };
+  for (const auto& [name, excluded] : cases) EXPECT_EQ(TFolderScan::IsExcludedFile(name), excluded) << name;
+}
+
+TEST(FolderScanTest, ClearSnapshotKeepsTheInputs) {
+  FakeFolderLister files;
+  files.AddFile(Network + L"\\a.txt", 5, Noon);
+  files.AddFile(Local + L"\\surplus.txt", 1, Noon);
+  files.AddFolder(Network + L"\\Gone");
+  files.Vanish(Network + L"\\Gone");
+  RecordedProgress progress;
+  TFolderScan scan(files, progress);
+  scan.NetworkRoot = "N:\\Kvela";
+  scan.SkipList = {"x"};
+  scan.ScanFolder(Local, Network);
+  ASSERT_EQ(scan.FailedListings.size(), 1u);
+  EXPECT_TRUE(scan.DeleteList.empty());
+
+  scan.ClearSnapshot();
+  EXPECT_TRUE(scan.DirContents.empty());
+  EXPECT_TRUE(scan.FailedListings.empty());
+  EXPECT_EQ(scan.FilesToCopy, 0);
+  EXPECT_EQ(scan.BytesToCopy, 0);
+  EXPECT_EQ(scan.SkipList, std::vector<std::string>{"x"});
+
+  files = FakeFolderLister();  // the next scan, without the failure, deletes again
+  files.AddFile(Network + L"\\a.txt", 5, Noon);
+  files.AddFile(Local + L"\\surplus.txt", 1, Noon);
+  scan.ScanFolder(Local, Network);
+  EXPECT_EQ(scan.DeleteList, std::vector<std::string>{"C:\\Kvela\\BIN\\surplus.txt"});
+  EXPECT_EQ(scan.FilesToCopy, 1);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The snapshot scan on real files: a network folder and its local mirror in a scratch folder, with
+// Czech names in other letter cases, names outside the code page, two-second times, hidden files,
+// long paths, and folders that cannot be listed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/folder_scan.h"
+#include "client/win/win_folder_lister.h"
+#include "support/win/scratch_folder.h"
+#include "system/win/ansi.h"
+
+namespace {
+
+class CountedProgress : public IScanProgress {
+public:
+  void ShowPath(const std::string&) override { ++Shown; }
+  int Shown = 0;
+};
+
+// Everything a scan leaves, as sorted lines (the platform's listing order is its own).
+std::vector<std::string> Describe(const TFolderScan& scan) {
+  std::vector<std::string> lines;
+  for (const TDirContent& content : scan.DirContents) {
+    lines.push_back("folder " + WideToUtf8(content.NetworkDir()) + " -> " + WideToUtf8(content.LocalDir()));
+    for (int32_t i = 0; i < content.Count(); ++i) {
+      const TSearchRec64& rec = content.Item(i).Rec;
+      lines.push_back("item " + WideToUtf8(content.NetworkDir()) + "\\" + WideToUtf8(rec.WideName) + " " +
+                      std::to_string(rec.Size64) + " " + std::to_string(rec.Time) + " state " +
+                      std::to_string(static_cast<int>(content.GetState(i))));
+    }
+  }
+  for (const std::string& path : scan.DeleteList) lines.push_back("delete " + path);
+  for (const TListingFailure& f : scan.FailedListings) {
+    lines.push_back("failed " + WideToUtf8(f.Folder) + " " + std::to_string(f.Error));
+  }
+  lines.push_back("copy " + std::to_string(scan.FilesToCopy) + " " + std::to_string(scan.BytesToCopy));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Forwards to the real file system, and removes a folder right after another one was listed.
+class VanishingLister final : public IFolderLister {
+public:
+  VanishingLister(std::wstring listed, std::wstring removed) : listed_(std::move(listed)), removed_(std::move(removed)) {}
+  uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) override {
+    const uint32_t code = files_.ListFolder(folder, entries);
+    if (folder == listed_) {
+      EXPECT_TRUE(DeleteTree(removed_));
+    }
+    return code;
+  }
+  bool DirExists(const std::wstring& folder) override { return files_.DirExists(folder); }
+  bool FindEntry(const std::wstring& path, TSearchRec64& rec) override { return files_.FindEntry(path, rec); }
+  std::wstring NameKey(std::wstring_view name) override { return files_.NameKey(name); }
+  std::string AnsiPath(std::wstring_view path) override { return files_.AnsiPath(path); }
+
+private:
+  TWinFolderLister files_;
+  std::wstring listed_, removed_;
+};
+
+class FolderScanWinTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Net = Scratch.MakeFolder(L"net");
+    Loc = Scratch.MakeFolder(L"loc");
+  }
+
+  // A file with its last write at 2024-05-06 12:00:00 UTC plus the seconds given.
+  void PutFile(const std::wstring& path, std::string_view bytes, int seconds = 0, DWORD attributes = 0) {
+    const std::size_t cut = path.rfind(L'\\');
+    ASSERT_TRUE(CreateFolders(path.substr(0, cut)));
+    ASSERT_TRUE(WriteFileBytes(path, bytes)) << WideToUtf8(path);
+    SYSTEMTIME noon{2024, 5, 1, 6, 12, 0, 0, 0};
+    FILETIME time;
+    ASSERT_TRUE(SystemTimeToFileTime(&noon, &time));
+    ULARGE_INTEGER ticks{{time.dwLowDateTime, time.dwHighDateTime}};
+    ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10'000'000u;
+    time = FILETIME{ticks.LowPart, ticks.HighPart};
+    const UniqueHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &time));
+    if (attributes != 0) {
+      ASSERT_TRUE(SetFileAttributesW(LongPathForm(path).c_str(), attributes));
+    }
+  }
+
+  bool CreateFolders(const std::wstring& path) {
+    if (GetFileAttributesW(LongPathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const std::size_t cut = path.rfind(L'\\');
+    if (cut != std::wstring::npos && !CreateFolders(path.substr(0, cut))) return false;
+    return CreateDirectoryW(LongPathForm(path).c_str(), nullptr) != FALSE;
+  }
+
+  std::string Ansi(const std::wstring& path) const { return WideToAnsi(path); }
+
+  ScratchFolder Scratch{L"kvela-scan"};
+  std::wstring Net, Loc;
+};
+
+TEST_F(FolderScanWinTest, RealTreeSnapshot) {
+  const std::wstring deep = std::wstring(100, L'd') + L"\\" + std::wstring(100, L'e') + L"\\" + std::wstring(100, L'f');
+  const std::wstring lossyFolder = L"\u65E5\u672C";  // outside code page 1250
+  struct Pair {
+    std::wstring NetworkName, LocalName;  // empty: not on that side
+    std::string_view Bytes;
+    int LocalSeconds;
+    DWORD Attributes;
+  };
+  const std::vector<Pair> pairs = {
+      {L"P\u0159\u00EDli\u0161 \u017Elu\u0165ou\u010Dk\u00FD.txt", L"P\u0158\u00CDLI\u0160 \u017DLU\u0164OU\u010CK\u00DD.TXT",
+       "Czech", 0, 0},
+      {L"\u0141\u00F3d\u017A.txt", L"\u0142\u00F3d\u017A.txt", "Polish", 0, 0},
+      {L"\u0394elta.txt", L"\u03B4elta.txt", "Greek", 0, 0},
+      {lossyFolder + L".txt", lossyFolder + L".txt", "lossy", 0, 0},
+      {L"odd-second.bin", L"odd-second.bin", "0123456789", 1, 0},  // same DOS time
+      {L"newer.bin", L"newer.bin", "0123456789", 2, 0},
+      {L"hidden.dat", L"hidden.dat", "h", 0, FILE_ATTRIBUTE_HIDDEN},
+      {L"app.log", L"app.log", "log", 0, 0},
+      {L"KvelaLocalUpdateRequire.txt", L"", "marker", 0, 0},
+      {L"new.txt", L"", "new", 0, 0},
+      {L"", L"surplus.txt", "surplus", 0, 0},
+      {L"", L"Old\\keep.txt", "kept", 0, 0},
+      {lossyFolder + L"\\f.txt", lossyFolder + L"\\f.txt", "f", 0, 0},
+      {L"", L"Empty\\stale.txt", "stale", 0, 0},
+      {L"Nov\u00E9\\n.txt", L"", "nn", 0, 0},
+      {deep + L"\\deep.txt", deep + L"\\deep.txt", "deep", 0, 0},
+  };
+  for (const Pair& p : pairs) {
+    if (!p.NetworkName.empty()) PutFile(Net + L"\\" + p.NetworkName, p.Bytes, 0, p.Attributes);
+    if (!p.LocalName.empty()) PutFile(Loc + L"\\" + p.LocalName, p.Bytes, p.LocalSeconds, p.Attributes);
+  }
+  ASSERT_TRUE(CreateFolders(Net + L"\\Empty"));
+  ASSERT_GT((Net + L"\\" + deep).size(), 300u);
+
+  TWinFolderLister files;
+  CountedProgress progress;
+  TFolderScan scan(files, progress);
+  scan.NetworkRoot = Ansi(Net);
+  scan.ScanFolder(Loc, Net);
+
+  std::map<std::wstring, ItemState> states;
+  for (const TDirContent& content : scan.DirContents) {
+    for (int32_t i = 0; i < content.Count(); ++i) {
+      states[content.NetworkDir().substr(Net.size()) + L"\\" + content.GetItem(i).WideName] = content.GetState(i);
+    }
+  }
+  const std::map<std::wstring, ItemState> expected = {
+      {L"\\" + pairs[0].NetworkName, ItemState::Same},
+      {L"\\" + pairs[1].NetworkName, ItemState::Same},
+      {L"\\" + pairs[2].NetworkName, ItemState::Same},
+      {L"\\" + pairs[3].NetworkName, ItemState::Same},
+      {L"\\odd-second.bin", ItemState::Same},
+      {L"\\newer.bin", ItemState::Differs},
+      {L"\\hidden.dat", ItemState::Same},
+      {L"\\new.txt", ItemState::Missing},
+      {L"\\" + lossyFolder + L"\\f.txt", ItemState::Same},
+      {L"\\Nov\u00E9\\n.txt", ItemState::Missing},
+      {L"\\" + deep + L"\\deep.txt", ItemState::Same},
+  };
+  EXPECT_EQ(states, expected);
+  EXPECT_EQ(scan.DirContents.size(), 1u + 1u + 1u + 1u + 3u);  // root, lossy folder, Empty, Nové, deep chain
+  EXPECT_EQ(scan.FilesToCopy, 3);
+  EXPECT_EQ(scan.BytesToCopy, 10 + 3 + 2);
+  EXPECT_EQ(progress.Shown, 11);
+  EXPECT_TRUE(scan.FailedListings.empty());
+  std::vector<std::string> deleted = scan.DeleteList;
+  std::sort(deleted.begin(), deleted.end());
+  EXPECT_EQ(deleted, (std::vector<std::string>{Ansi(Loc + L"\\Empty\\stale.txt"), Ansi(Loc + L"\\app.log"),
+                                               Ansi(Loc + L"\\surplus.txt")}));
+
+  if ((GetFileAttributesW((Net + L"\\hidden.dat").c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0) {
+    const TDirContent& root = scan.DirContents.front();
+    for (int32_t i = 0; i < root.Count(); ++i) {
+      if (root.GetItem(i).WideName == L"hidden.dat") {
+        EXPECT_NE(root.GetItem(i).Attr & faHidden, 0u);
+      }
+    }
+  }
+
+  // The look-up per file finds what the map finds: the name key is the file system's own match.
+  TFolderScan literal(files, progress, TScanMethod::LookUpPerFile);
+  literal.NetworkRoot = scan.NetworkRoot;
+  literal.ScanFolder(Loc, Net);
+  EXPECT_EQ(Describe(scan), Describe(literal));
+}
+
+TEST_F(FolderScanWinTest, UnreachableNetworkFolderDeletesNothing) {
+  PutFile(Loc + L"\\KvelaGen.exe", "MZ");
+  PutFile(Loc + L"\\Sub\\a.dll", "a");
+  const std::wstring absent = Scratch.Join(L"share-down");
+
+  for (const TScanMethod method : {TScanMethod::ListingAndMap, TScanMethod::LookUpPerFile}) {
+    TWinFolderLister files;
+    CountedProgress progress;
+    TFolderScan scan(files, progress, method);
+    scan.NetworkRoot = Ansi(absent);
+    scan.ScanFolder(Loc, absent);
+    ASSERT_EQ(scan.FailedListings.size(), 1u);
+    EXPECT_EQ(scan.FailedListings[0].Folder, absent);
+    EXPECT_EQ(scan.FailedListings[0].Error, static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
+    EXPECT_TRUE(scan.DeleteList.empty());
+    ASSERT_EQ(scan.DirContents.size(), 1u);
+    EXPECT_EQ(scan.DirContents[0].Count(), 0);
+  }
+}
+
+TEST_F(FolderScanWinTest, FolderVanishedAfterItsParentsListingDeletesNothing) {
+  PutFile(Net + L"\\a.txt", "a");
+  PutFile(Net + L"\\Sub\\s.txt", "s");
+  PutFile(Loc + L"\\a.txt", "a");
+  PutFile(Loc + L"\\surplus.txt", "x");
+  PutFile(Loc + L"\\Sub\\s.txt", "s");
+
+  VanishingLister files(Net, Net + L"\\Sub");
+  CountedProgress progress;
+  TFolderScan scan(files, progress);
+  scan.NetworkRoot = Ansi(Net);
+  scan.ScanFolder(Loc, Net);
+  ASSERT_EQ(scan.FailedListings.size(), 1u);
+  EXPECT_EQ(scan.FailedListings[0].Folder, Net + L"\\Sub");
+  EXPECT_EQ(scan.FailedListings[0].Error, static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
+  EXPECT_TRUE(scan.DeleteList.empty()) << "surplus.txt must wait for a scan that sees everything";
+  ASSERT_EQ(scan.DirContents.size(), 2u);
+  EXPECT_EQ(scan.DirContents[0].GetState(0), ItemState::Same);
+}
+
+TEST_F(FolderScanWinTest, ListerTellsEmptyFromMissingAndMatchesNamesAsTheFileSystem) {
+  TWinFolderLister files;
+  std::vector<TSearchRec64> entries;
+  ASSERT_TRUE(CreateFolders(Net + L"\\Empty"));
+  EXPECT_EQ(files.ListFolder(Net + L"\\Empty", entries), static_cast<uint32_t>(ERROR_NO_MORE_FILES));
+  ASSERT_EQ(entries.size(), 2u);  // "." and ".."
+  EXPECT_EQ(entries[0].FindHandle, nullptr);
+  EXPECT_EQ(files.ListFolder(Net + L"\\Missing\\", entries), static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
+  EXPECT_TRUE(entries.empty());
+  PutFile(Net + L"\\file.txt", "f");
+  const uint32_t fileAsFolder = files.ListFolder(Net + L"\\file.txt", entries);
+  EXPECT_NE(fileAsFolder, static_cast<uint32_t>(ERROR_NO_MORE_FILES));
+  EXPECT_FALSE(files.DirExists(Net + L"\\file.txt"));
+
+  const std::wstring lossy = Net + L"\\\u65E5\u672C";
+  ASSERT_TRUE(CreateFolders(lossy));
+  EXPECT_TRUE(files.DirExists(lossy));
+  EXPECT_TRUE(files.DirExists(lossy + L"\\"));
+  EXPECT_FALSE(files.DirExists(Net + L"\\\u65E5\u65E5"));
+
+  EXPECT_EQ(files.NameKey(L"\u0142\u00F3d\u017A.txt"), files.NameKey(L"\u0141\u00D3D\u0179.TXT"));
+  EXPECT_EQ(files.NameKey(L"p\u0159\u00EDli\u0161"), files.NameKey(L"P\u0158\u00CDLI\u0160"));
+  EXPECT_NE(files.NameKey(L"a\u65E5.txt"), files.NameKey(L"a\u672C.txt"));
+  EXPECT_EQ(files.AnsiPath(L"C:\\P\u0159\u00EDli\u0161\\\u65E5"), "C:\\P\xF8\xEDli\x9A\\?");
+}
+
+}  // namespace
