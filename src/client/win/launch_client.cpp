@@ -1,0 +1,70 @@
+#include "client/win/launch_client.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "client/app_command.h"
+#include "client/client_state.h"
+#include "client/entry_sequence.h"
+#include "client/win/msg_box.h"
+#include "system/exception.h"
+#include "system/paths.h"
+#include "system/win/ansi.h"
+
+namespace {
+
+constexpr char kTryAgain[] =
+    "Zkuste to znovu, případně můžete zkusit spustit přes zástupce dávky, to by projít mělo. Pokud nikoli, bude "
+    "potřeba Kvelu spustit standardně ze sítě zástupcem KvelaLan.";
+constexpr char kCommandLabel[] = "Spouštěný příkaz: ";
+
+// Starts the main program in the folder; on failure shows the error made of the given lines (UTF-8),
+// the command label and the command, separated by CR LF.
+void LaunchFrom(const std::string& folder, const std::string& appCommand,
+                std::initializer_list<std::string_view> failureLines, const TProcessTiming& timing) {
+  std::string program;
+  std::string parameters;
+  SplitAppCommand(appCommand, program, parameters);
+  const std::string programPath = AddBackslash(folder) + program;
+  bool started = false;
+  try {
+    started = RunProcess(programPath, parameters, folder, ShowMode::Normal, false, timing);
+  } catch (const Exception&) {
+    // Only a package's batch file raises this, when it cannot be written: for the user, the start failed.
+    started = false;
+  }
+  if (started) return;
+  const std::string shownCommand = AddBackslash(folder) + program + " " + parameters;
+  std::string lines;
+  for (const std::string_view line : failureLines) (lines += line) += "\r\n";
+  const std::wstring text = Utf8ToWide(lines + kCommandLabel + "\r\n") + AnsiToWide(shownCommand);
+  (void)MsgBox(text, L"Chyba", {MsgButton::OK}, MsgKind::Error);
+}
+
+}  // namespace
+
+int RunLocalClient(const std::string& binDir, const std::string& appCommand, bool useErrorLevel) {
+  return RunLocalClient(binDir, appCommand, useErrorLevel, SystemProcessTiming());
+}
+
+int RunLocalClient(const std::string& binDir, const std::string& appCommand, bool useErrorLevel,
+                   const TProcessTiming& timing) {
+  if (InstalledElsewhere || useErrorLevel) return ExitStartLocal;
+  LaunchFrom(binDir, appCommand, {"Lokálního klienta Kvely se nepodařilo spustit.", kTryAgain, ""}, timing);
+  return ExitStartLocal;
+}
+
+int RunNetworkClient(const std::string& networkDir, const std::string& appCommand, bool useErrorLevel) {
+  return RunNetworkClient(networkDir, appCommand, useErrorLevel, SystemProcessTiming());
+}
+
+int RunNetworkClient(const std::string& networkDir, const std::string& appCommand, bool useErrorLevel,
+                     const TProcessTiming& timing) {
+  if (InstalledElsewhere || useErrorLevel) return ExitStartNetwork;
+  LaunchFrom(networkDir, appCommand,
+             {"Lokálního klienta Kvely nelze použít, nedaří se (momentálně) zkopírovat všechny soubory. Dále se "
+              "nepodařilo spustit Kvelu standardně ze sítě",
+              "", kTryAgain, ""},
+             timing);
+  return ExitStartNetwork;
+}

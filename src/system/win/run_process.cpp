@@ -1,0 +1,195 @@
+#include "system/win/run_process.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "system/package_batch.h"
+#include "system/paths.h"
+#include "system/process_command_line.h"
+#include "system/win/ansi.h"
+#include "system/win/handles.h"
+#include "system/win/process_facts.h"
+#include "system/win/temp_batch_file.h"
+
+namespace {
+
+constexpr unsigned long kFirstSearchDelayMs = 2000;
+constexpr int kMainWindowSearches = 61;
+constexpr unsigned long kSearchIntervalMs = 1000;
+constexpr int kTitleLength = 1024;
+
+WORD ShowCommand(ShowMode mode) noexcept {
+  switch (mode) {
+    case ShowMode::Hidden: return SW_HIDE;
+    case ShowMode::Minimized: return SW_MINIMIZE;
+    case ShowMode::Maximized: return SW_SHOWMAXIMIZED;
+    case ShowMode::Normal: break;
+  }
+  return SW_SHOWNORMAL;
+}
+
+// A started process; the handle of its main thread is not needed and closed at once.
+class TStartedProcess {
+public:
+  explicit TStartedProcess(const PROCESS_INFORMATION& info) noexcept
+      : Process(info.hProcess), ProcessId(info.dwProcessId), ThreadId(info.dwThreadId) {
+    TFileHandle thread(info.hThread);
+  }
+
+  // Asks whether the process has ended rather than reading its exit code: a program may end with
+  // the code 259 that also means "still running".
+  [[nodiscard]] bool Ended() const noexcept { return WaitForSingleObject(Process.get(), 0) != WAIT_TIMEOUT; }
+  void WaitForExit() const noexcept { (void)WaitForSingleObject(Process.get(), INFINITE); }
+
+  TFileHandle Process;
+  DWORD ProcessId;
+  DWORD ThreadId;
+};
+
+// The windows the system and libraries make for a program's helpers ("DDEMLEvent", "OLEChannelWnd").
+bool IsHelperWindowTitle(const wchar_t* title) noexcept {
+  wchar_t head[4] = {};
+  for (int i = 0; i < 3 && title[i] != L'\0'; ++i) {
+    const wchar_t c = title[i];
+    head[i] = (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+  }
+  return (head[0] == L'D' && head[1] == L'D' && head[2] == L'E') ||
+         (head[0] == L'O' && head[1] == L'L' && head[2] == L'E');
+}
+
+struct TMainWindowSearch {
+  DWORD ProcessId = 0;
+  DWORD ThreadId = 0;
+  HWND Window = nullptr;
+};
+
+BOOL CALLBACK TakeMainWindow(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<TMainWindowSearch*>(param);
+  DWORD processId = 0;
+  const DWORD threadId = GetWindowThreadProcessId(window, &processId);
+  if (processId != search.ProcessId || threadId != search.ThreadId) return TRUE;
+  if (GetParent(window) != nullptr) return TRUE;
+  wchar_t title[kTitleLength + 1] = {};
+  (void)GetWindowTextW(window, title, kTitleLength + 1);
+  if (IsHelperWindowTitle(title)) return TRUE;
+  search.Window = window;
+  return FALSE;
+}
+
+// The started program's main window: a top-level window of its main thread without a parent that is
+// not a helper window. Hidden windows count.
+HWND FindMainWindow(const TStartedProcess& process) noexcept {
+  TMainWindowSearch search;
+  search.ProcessId = process.ProcessId;
+  search.ThreadId = process.ThreadId;
+  (void)EnumWindows(TakeMainWindow, reinterpret_cast<LPARAM>(&search));
+  return search.Window;
+}
+
+// Waits until the program shows its main window (and gives it the show mode), ends, or the searches
+// are used up.
+void AwaitMainWindow(const TStartedProcess& process, ShowMode mode, const TProcessTiming& timing) {
+  if (process.Ended()) return;
+  timing.Sleep(kFirstSearchDelayMs);
+  for (int search = 0; search < kMainWindowSearches; ++search) {
+    if (HWND window = FindMainWindow(process)) {
+      // Asynchronous: a program that does not answer its messages cannot hold this one up.
+      if (mode != ShowMode::Normal) (void)ShowWindowAsync(window, ShowCommand(mode));
+      return;
+    }
+    if (process.Ended()) return;
+    timing.Sleep(kSearchIntervalMs);
+  }
+}
+
+// The command interpreter reads a batch file in the console's code page, the OEM one, not in the
+// ANSI one: "Účetní" written in code page 1250 would reach it as other letters. `lost` tells whether
+// a character had no OEM counterpart. No best-fit replacements: one could turn a "„" of a folder
+// name into the quote that ends the quoted path.
+std::string AnsiToOem(const std::string& text, bool& lost) {
+  lost = false;
+  const std::wstring wide = AnsiToWide(text);
+  if (wide.empty()) return std::string();
+  const int length = static_cast<int>(wide.size());
+  BOOL usedDefault = FALSE;
+  const int size = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0, nullptr, &usedDefault);
+  lost = size <= 0 || usedDefault != FALSE;
+  if (size <= 0) return std::string();
+  std::string oem(static_cast<std::size_t>(size), '\0');
+  (void)WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(), length, oem.data(), size, nullptr, nullptr);
+  return oem;
+}
+
+std::string TemporaryFolder() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH) return std::string();
+  return WideToAnsi(std::wstring_view(buffer, length));
+}
+
+}  // namespace
+
+TProcessTiming SystemProcessTiming() {
+  TProcessTiming timing;
+  timing.Sleep = [](unsigned long milliseconds) { ::Sleep(milliseconds); };
+  timing.MillisecondsOfDay = [] { return ::MillisecondsOfDay(LocalNow()); };
+  return timing;
+}
+
+bool RunProcess(const std::string& program, const std::string& parameters, const std::string& workingFolder,
+                ShowMode showMode, bool waitForExit) {
+  return RunProcess(program, parameters, workingFolder, showMode, waitForExit, SystemProcessTiming());
+}
+
+bool RunProcess(const std::string& program, const std::string& parameters, const std::string& workingFolder,
+                ShowMode showMode, bool waitForExit, const TProcessTiming& timing) {
+  if (IsPackagePath(program)) return RunViaBatchFile(program, parameters, showMode, waitForExit, timing);
+
+  const std::string path = ReduceBackslashes(program);
+  if (!IsStartablePath(path)) return false;
+  // CreateProcessW may write into the command line, so it gets a buffer of its own.
+  const std::wstring commandLine = AnsiToWide(ProcessCommandLine(path, parameters));
+  std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+  buffer.push_back(L'\0');
+  const std::wstring folder = AnsiToWide(workingFolder);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
+  startup.wShowWindow = ShowCommand(showMode);
+  PROCESS_INFORMATION info{};
+  // No handles are inherited: the started program outlives this one, and an inherited handle (a
+  // caller's output pipe, say) would stay open for as long as it runs.
+  if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+    return false;
+  const TStartedProcess process(info);
+
+  AwaitMainWindow(process, showMode, timing);
+  if (waitForExit) process.WaitForExit();
+  return true;
+}
+
+bool RunViaBatchFile(const std::string& program, const std::string& parameters, ShowMode showMode,
+                     bool waitForExit) {
+  return RunViaBatchFile(program, parameters, showMode, waitForExit, SystemProcessTiming());
+}
+
+bool RunViaBatchFile(const std::string& program, const std::string& parameters, ShowMode showMode, bool waitForExit,
+                     const TProcessTiming& timing) {
+  if (!CanStartFromBatch(program, parameters)) return false;
+  // A start line that the command interpreter would read as another program is not written.
+  bool lost = false;
+  (void)AnsiToOem(program + " " + parameters, lost);
+  if (lost) return false;
+  const uint32_t stamp = timing.MillisecondsOfDay();
+  const TTempBatchFile batch(TemporaryFolder(), OwnProgramPath(), stamp, [&](const std::string& path) {
+    // Only the batch file's own path can still lose a character; then its "del" misses and the owner
+    // removes the file.
+    bool pathLost = false;
+    return AnsiToOem(PackageBatchText(program, parameters, showMode, waitForExit, path), pathLost);
+  });
+  // The batch file is always waited for, so that it is removed only after "start" has read it.
+  return RunProcess(batch.Path(), std::string(), ExtractDir(batch.Path()), ShowMode::Hidden, true, timing);
+}
