@@ -3,12 +3,15 @@
 #include "client/client_state.h"
 #include "client/win/launch_client.h"
 #include "client/win/msg_box.h"
+#include "client/win/setup_dialog.h"
 
 int TWinRunModes::RunLocalClient(const std::string& binDir, const std::string& appCommand) {
   return ::RunLocalClient(binDir, appCommand, useErrorLevel_);
 }
 
-bool TWinRunModes::EditClientDirs(std::string&, std::string&, std::string&) { return false; }
+bool TWinRunModes::EditClientDirs(std::string& localDir, std::string& networkDir, std::string& appCommand) {
+  return ::EditClientDirs(localDir, networkDir, appCommand);
+}
 
 int TWinRunModes::RunSynchronisationWindow(TClientSetup setup) {
   // Without a synchronisation the local copy stays out of date: start from the network.
