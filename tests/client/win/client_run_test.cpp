@@ -60,6 +60,18 @@ bool SetWriteTime(const std::wstring& path, WORD year, WORD month, WORD day, WOR
   return ok;
 }
 
+// The setup dialog of the started client, found on the screen.
+HWND WaitForSetupDialog(const RunningProcess& process) {
+  return WaitForTopWindow({process.Id(), kDialogClass, std::wstring(L"Adresáře Kvely")}, 20000);
+}
+
+std::wstring ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
+
+// Design ids of the dialog's edit boxes.
+constexpr int LocDir = 1002;
+constexpr int LanDir = 1005;
+constexpr int AppName = 1008;
+
 class ClientRunTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -82,9 +94,15 @@ protected:
                                           "\r\ncheck=" + check + "\r\nskip=" + skip + "\r\n"));
   }
 
-  int Run(std::vector<std::wstring> arguments, bool expectMessage = false) {
+  // Runs the client to its end; closes its setup dialog (like the close box) when it shows one.
+  int Run(std::vector<std::wstring> arguments, bool expectDialog = false) {
     RunningProcess process = StartProgram({exe_, std::move(arguments), local_});
     EXPECT_TRUE(process.Started()) << process.StartError();
+    if (expectDialog) {
+      HWND dialog = WaitForSetupDialog(process);
+      EXPECT_NE(dialog, nullptr) << "no setup dialog";
+      if (dialog != nullptr) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
     if (!process.WaitForExit(30000)) {
       ADD_FAILURE() << "KvelaClient.exe did not end";
       return -1;
@@ -161,15 +179,25 @@ TEST_F(ClientRunTest, ForceUpdateMarker) {
                                              "SkipList updated: \"\" <> \"" + skipText_ + "\""}));
 }
 
-TEST_F(ClientRunTest, EditOnConfiguredClientEndsWithTwo) {
+TEST_F(ClientRunTest, EditOnConfiguredClientShowsTheDialogAndEndsWithTwo) {
   WriteIni("", Today(), skipText_);
-  EXPECT_EQ(Run({L"/useerrorlevel", L"/EDIT"}), 2);
+  RunningProcess process = StartProgram({exe_, {L"/useerrorlevel", L"/EDIT"}, local_});
+  HWND dialog = WaitForSetupDialog(process);
+  ASSERT_NE(dialog, nullptr);
+  // The dialog shows the configuration it edits.
+  EXPECT_EQ(ControlText(dialog, LocDir), local_);
+  EXPECT_EQ(ControlText(dialog, LanDir), network_);
+  EXPECT_EQ(ControlText(dialog, AppName), L"KvelaGen.exe /firma");
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(process.WaitForExit(20000));
+  EXPECT_EQ(process.ExitCode(), 2u);
+  EXPECT_EQ(Log(), std::vector<std::string>{}) << "no synchronisation after /edit";
 }
 
 TEST_F(ClientRunTest, NotConfiguredWithErrorLevelEndsWithTwoSilently) {
   WriteIni("", "", "");
   ASSERT_TRUE(WriteFileBytes(Ini(), "[dirs]\r\nlocal=C:\\Kvela\r\n"));
-  EXPECT_EQ(Run({L"/useerrorlevel"}), 2);
+  EXPECT_EQ(Run({L"/useerrorlevel"}, true), 2);
   EXPECT_EQ(Log(), std::vector<std::string>{});
 }
 
@@ -178,7 +206,7 @@ TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
   std::string garbage(4096, '\0');
   for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919u + 13u) % 251u);
   ASSERT_TRUE(WriteFileBytes(Ini(), garbage));
-  EXPECT_EQ(Run({L"/useerrorlevel"}), 2);
+  EXPECT_EQ(Run({L"/useerrorlevel"}, true), 2);
   EXPECT_EQ(IniText(), garbage);
 
   // A configuration that another program holds locked reads as missing and stays as it is.
@@ -187,7 +215,7 @@ TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
   {
     UniqueHandle lock = OpenWithoutSharing(Ini());
     ASSERT_TRUE(lock);
-    EXPECT_EQ(Run({L"/useerrorlevel"}), 2);
+    EXPECT_EQ(Run({L"/useerrorlevel"}, true), 2);
   }
   EXPECT_EQ(IniText(), before);
 }
@@ -215,7 +243,10 @@ TEST_F(ClientRunTest, NotConfiguredTellsTheUser) {
   (void)DeleteTree(Ini());
   RunningProcess process = StartProgram({exe_, {}, local_});
   ASSERT_TRUE(process.Started());
-  HWND box = WaitForTopWindow({process.Id(), kDialogClass, std::nullopt}, 20000);
+  HWND dialog = WaitForSetupDialog(process);
+  ASSERT_NE(dialog, nullptr);
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+  HWND box = WaitForTopWindow({process.Id(), kDialogClass, std::wstring(L"Chyba")}, 20000);
   ASSERT_NE(box, nullptr) << "no message box";
   EXPECT_EQ(WindowText(box), L"Chyba");
   EXPECT_EQ(MessageBoxText(box),
