@@ -3,6 +3,7 @@
 #include "client/client_state.h"
 #include "client/win/launch_client.h"
 #include "client/win/msg_box.h"
+#include "client/win/progress_window.h"
 #include "client/win/setup_dialog.h"
 
 int TWinRunModes::RunLocalClient(const std::string& binDir, const std::string& appCommand) {
@@ -14,8 +15,7 @@ bool TWinRunModes::EditClientDirs(std::string& localDir, std::string& networkDir
 }
 
 int TWinRunModes::RunSynchronisationWindow(TClientSetup setup) {
-  // Without a synchronisation the local copy stays out of date: start from the network.
-  return ::RunNetworkClient(setup.NetworkDir, setup.AppCommand, useErrorLevel_);
+  return RunProgressWindow(std::move(setup), useErrorLevel_);
 }
 
 int TWinRunModes::ReportNotConfigured() {

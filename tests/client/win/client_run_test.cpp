@@ -122,32 +122,42 @@ protected:
   const std::string skipText_ = "2025-06-01 10:20:30";
 };
 
-TEST_F(ClientRunTest, DecisionsReportedByExitCodeAndLog) {
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ClientRunTest, DecisionsAreLoggedAndAnUpdateSynchronises) {
   const std::string today = Today();
   struct Case {
     const char* name;
     std::string check, skip;
     bool removeProgram;
-    int exitCode;
+    bool update;
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"up to date", today, skipText_, false, 0, {}},
-      {"daily update", "2020-01-01", skipText_, false, 1, {"Daily Update: \"2020-01-01\" <> \"" + today + "\""}},
-      {"changed skip list", today, "2025-06-01 10:20:28", false, 1,
+      {"up to date", today, skipText_, false, false, {}},
+      {"daily update", "2020-01-01", skipText_, false, true, {"Daily Update: \"2020-01-01\" <> \"" + today + "\""}},
+      {"changed skip list", today, "2025-06-01 10:20:28", false, true,
        {"SkipList updated: \"2025-06-01 10:20:28\" <> \"" + skipText_ + "\""}},
-      {"missing main program", today, skipText_, true, 1,
+      {"missing main program", today, skipText_, true, true,
        {"KvelaGen missing: \"" + Ansi(local_) + "\\BIN\\KvelaGen.exe\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DeleteTree(local_ + L"\\KvelaClient.log");
+    (void)DeleteTree(local_ + L"\\KvelaClient.log");
     if (c.removeProgram) (void)DeleteTree(local_ + L"\\BIN\\KvelaGen.exe");
     WriteIni("", c.check, c.skip);
-    EXPECT_EQ(Run({L"/useerrorlevel"}), c.exitCode);
+    const std::string before = IniText();
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
     EXPECT_EQ(Log(), c.log);
-    // Without a marker and without a stored one, the decision leaves the configuration alone.
-    EXPECT_NE(IniText().find("check=" + c.check + "\r\n"), std::string::npos);
+    if (c.update) {
+      // The synchronisation mirrored the network folder and recorded its dates.
+      const std::string ini = IniText();
+      EXPECT_TRUE(Contains(ini, "\r\ncheck=" + today + "\r\n")) << ini;
+      EXPECT_TRUE(Contains(ini, "\r\nskip=" + skipText_ + "\r\n")) << ini;
+      EXPECT_EQ(ReadFileBytes(local_ + L"\\BIN\\KvelaGen.exe"), std::optional<std::string>("MZ"));
+    } else {
+      EXPECT_EQ(IniText(), before);
+    }
   }
 }
 
@@ -155,26 +165,29 @@ TEST_F(ClientRunTest, ForceUpdateMarker) {
   const std::string today = Today();
   ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaLocalUpdateRequire.txt", "\r\n  15.12.2026 10:11:12 \r\n"));
 
-  // Differing: an update, whatever the date says.
+  // Differing: an update, whatever the date says; the synchronisation remembers the marker.
   WriteIni("14.12.2026 08:00:00", today, skipText_);
-  EXPECT_EQ(Run({L"-UseErrorLevel"}), 1);
+  EXPECT_EQ(Run({L"-UseErrorLevel"}), 0);
   EXPECT_EQ(Log(), (std::vector<std::string>{
                        "Server Request Update: \"14.12.2026 08:00:00\" <> \"15.12.2026 10:11:12\""}));
+  EXPECT_TRUE(Contains(IniText(), "\r\nkvelaupdate=15.12.2026 10:11:12\r\n")) << IniText();
 
   // Equal: no update even on an old date with a missing program.
   (void)DeleteTree(local_ + L"\\KvelaClient.log");
   (void)DeleteTree(local_ + L"\\BIN\\KvelaGen.exe");
   WriteIni("15.12.2026 10:11:12", "2020-01-01", "");
+  const std::string before = IniText();
   EXPECT_EQ(Run({L"--useerrorlevel"}), 0);
   EXPECT_EQ(Log(), std::vector<std::string>{});
+  EXPECT_EQ(IniText(), before);
+  EXPECT_FALSE(ReadFileBytes(local_ + L"\\BIN\\KvelaGen.exe").has_value());
 
   // Gone: the stored value is emptied in the file, and the daily rule applies again.
   ASSERT_TRUE(DeleteTree(network_ + L"\\KvelaLocalUpdateRequire.txt"));
-  ASSERT_TRUE(WriteFileBytes(local_ + L"\\BIN\\KvelaGen.exe", "MZ"));
-  EXPECT_EQ(Run({L"\\useerrorlevel"}), 1);
+  EXPECT_EQ(Run({L"\\useerrorlevel"}), 0);
   const std::string ini = IniText();
-  EXPECT_NE(ini.find("\r\nkvelaupdate=\r\n"), std::string::npos) << ini;
-  EXPECT_NE(ini.find("\r\ncheck=2020-01-01\r\n"), std::string::npos) << ini;
+  EXPECT_TRUE(Contains(ini, "\r\nkvelaupdate=\r\n")) << ini;
+  EXPECT_TRUE(Contains(ini, "\r\ncheck=" + today + "\r\n")) << ini;
   EXPECT_EQ(Log(), (std::vector<std::string>{"Daily Update: \"2020-01-01\" <> \"" + today + "\"",
                                              "SkipList updated: \"\" <> \"" + skipText_ + "\""}));
 }
@@ -228,7 +241,7 @@ TEST_F(ClientRunTest, HugeLogLosesItsOlderHalf) {
   for (int i = 0; log.size() < (30u << 20); ++i) log += "old " + std::to_string(i) + " " + line + "\r\n";
   ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.log", log));
   WriteIni("", "2020-01-01", skipText_);
-  EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
   const std::string after = ReadFileBytes(local_ + L"\\KvelaClient.log").value_or("");
   // Half the lines; the newer lines are a little longer (larger numbers).
   EXPECT_LT(after.size(), log.size() / 100 * 51);

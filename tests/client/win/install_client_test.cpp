@@ -205,10 +205,14 @@ TEST_F(InstallClientTest, SetupProgramIsCopiedUnderTheStandardName) {
   EXPECT_EQ(ProgramFiles(target_),
             (std::vector<std::wstring>{L"KvelaClient.exe", L"KvelaClient.ini", L"setup.exe", L"setup.ini"}));
   EXPECT_TRUE(SameBytes(target_ + L"\\KvelaClient.exe", setup));
-  // The copy is the configuration as the installation wrote it; the one of setup.exe stays.
+  // The copy is the configuration as the installation wrote it, and the rest of the run (the
+  // synchronisation's dates) went into it; the configuration of setup.exe stays as installed.
   const std::string ini = Text(target_ + L"\\KvelaClient.ini");
+  const std::string setupIni = Text(target_ + L"\\setup.ini");
   EXPECT_NE(ini.find("local=" + WideToAnsi(target_) + "\r\n"), std::string::npos) << ini;
-  EXPECT_EQ(Text(target_ + L"\\setup.ini"), ini);
+  EXPECT_NE(ini.find("\r\ncheck=2"), std::string::npos) << ini;
+  EXPECT_NE(setupIni.find("local=" + WideToAnsi(target_) + "\r\n"), std::string::npos) << setupIni;
+  EXPECT_NE(setupIni.find("\r\ncheck=\r\n"), std::string::npos) << setupIni;
   ExpectBatchAndShortcuts();
 }
 

@@ -70,12 +70,17 @@ bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
 std::wstring WindowText(HWND window) {
   DWORD_PTR length = 0;
   if (!Send(window, WM_GETTEXTLENGTH, 0, 0, length)) return {};
-  // The length may be an upper bound; the copy tells the real one.
-  std::wstring text(length + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (!Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), copied)) return {};
-  text.resize(std::min<std::size_t>(copied, length));
-  return text;
+  // The text may grow between the two messages (a window that is updating itself): a copy that
+  // fills the buffer is read again with more room.
+  for (std::size_t room = length + 64;; room *= 2) {
+    std::wstring text(room, L'\0');
+    DWORD_PTR copied = 0;
+    if (!Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), copied)) return {};
+    if (copied + 1 < room || room > (1u << 20)) {
+      text.resize(std::min<std::size_t>(copied, room));
+      return text;
+    }
+  }
 }
 
 std::wstring WindowClass(HWND window) {

@@ -1,0 +1,11 @@
+#pragma once
+// What a clean synchronisation records in section "dates" of the client configuration, so that the
+// next start finds the local copy up to date.
+#include <string>
+
+#include "client/client_environment.h"
+
+// Writes into the configuration file that ConfigFileName names: `kvelaupdate` := the marker text
+// when it is not empty (else left as it is), `check` := today as "yyyy-mm-dd", `skip` := the
+// last-write time of the network folder's skip-list file as DateTimeText, or empty without one.
+void SaveUpdateDates(IClientEnvironment& env, const std::string& networkRoot, const std::string& requiredStamp);

@@ -1,0 +1,26 @@
+#pragma once
+// The file operations of the synchronisation run: folder creation, copying, deletion and substitute
+// drives. The Win32 implementation is TWinSyncFiles; tests give a fake.
+#include <string>
+#include <string_view>
+
+class ISyncFiles {
+public:
+  virtual ~ISyncFiles() = default;
+  // Creates the folder and every missing parent; true when it exists afterwards.
+  [[nodiscard]] virtual bool ForceDirs(const std::wstring& folder) = 0;
+  // True when the 8-bit path names any directory entry, a folder included.
+  [[nodiscard]] virtual bool FileExists(const std::string& path) = 0;
+  // Copies over an existing target, keeping the source's last-write time; the paths are used as
+  // they are.
+  [[nodiscard]] virtual bool Copy(const std::wstring& source, const std::wstring& target) = 0;
+  // Deletes the file (or folder) the 8-bit path names; best effort, nothing is reported.
+  virtual void DeletePath(const std::string& path) = 0;
+  // Maps the 8-bit folder to a free drive letter; the letter, or 0.
+  [[nodiscard]] virtual char CreateSubst(const std::string& folder) = 0;
+  // Removes the mapping of the letter.
+  virtual void RemoveSubst(char letter) = 0;
+  // The path in the system's 8-bit code page and back.
+  [[nodiscard]] virtual std::string AnsiPath(std::wstring_view path) = 0;
+  [[nodiscard]] virtual std::wstring WidePath(std::string_view path) = 0;
+};

@@ -1,0 +1,164 @@
+#include "client/sync_run.h"
+
+#include <utility>
+
+#include "client/app_command.h"
+#include "client/sync_dates.h"
+#include "client/sync_paths.h"
+#include "system/paths.h"
+#include "system/text.h"
+
+namespace {
+
+std::wstring DriveRoot(char letter) { return {static_cast<wchar_t>(letter), L':', L'\\'}; }
+
+int32_t PendingItems(const TDirContent& content) {
+  int32_t pending = 0;
+  for (int32_t i = 0; i < content.Count(); ++i) pending += content.GetState(i) == ItemState::Same ? 0 : 1;
+  return pending;
+}
+
+}  // namespace
+
+TSyncRun::TSyncRun(const TSyncServices& services, ISyncView& view) noexcept
+    : TFolderScan(services.Lister, view), services_(services), view_(view) {}
+
+std::string TSyncRun::LocalBinDir() const { return AddBackslash(LocalRoot) + "BIN"; }
+
+bool TSyncRun::NetworkFolderHealthy() {
+  std::string program, parameters;
+  SplitAppCommand(AppCommand, program, parameters);
+  return !program.empty() && services_.Files.FileExists(AddBackslash(NetworkRoot) + program);
+}
+
+int TSyncRun::RunSynchronisation() {
+  ClearSnapshot();
+  FailedCount = 0;
+  SubstSourceDrive = 0;
+  SubstTargetDrive = 0;
+  SubstSourceDir.clear();
+  SubstTargetDir.clear();
+
+  view_.ShowPhase(TSyncPhase::Scan);
+  const bool healthy = NetworkFolderHealthy();
+  ScanFolder(services_.Files.WidePath(LocalBinDir()), services_.Files.WidePath(NetworkRoot));
+  // What could not be seen on the network, or a network folder that is not the client's, may hide
+  // files that the local ones mirror: nothing local goes, and the local copy does not count as
+  // up to date.
+  FailedCount += static_cast<int32_t>(FailedListings.size());
+  if (!healthy) ++FailedCount;
+  if (!healthy || !FailedListings.empty()) DeleteList.clear();
+
+  if (FilesToCopy > 0) {
+    view_.ShowPhase(TSyncPhase::Copy);
+    view_.ShowPathNow("");
+    view_.ShowCopyPanel(true);
+    try {
+      CopyChangedFiles();
+    } catch (...) {
+      ReleaseSubstDrives();
+      view_.ShowCopyPanel(false);
+      throw;
+    }
+    ReleaseSubstDrives();
+    view_.ShowCopyPanel(false);
+  }
+
+  if (!DeleteList.empty()) {
+    view_.ShowPhase(TSyncPhase::Delete);
+    view_.ShowPathNow("");
+    view_.ShowDeletePanel(true);
+    try {
+      DeleteSurplusFiles();
+    } catch (...) {
+      view_.ShowDeletePanel(false);
+      throw;
+    }
+    view_.ShowDeletePanel(false);
+  }
+
+  view_.HideWindow();
+  if (FailedCount == 0) {
+    SaveUpdateDates();
+    return services_.Launcher.RunLocalClient(LocalBinDir(), AppCommand);
+  }
+  // The configuration stays as it was, so the next start synchronises again.
+  return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
+}
+
+void TSyncRun::CopyChangedFiles() {
+  TCopyProgress progress(FilesToCopy, BytesToCopy);
+  view_.ShowCopyCounters(progress);
+  for (const TDirContent& content : DirContents) {
+    // Every scanned folder gets its local counterpart, also one without files to copy.
+    const bool localExists = services_.Files.ForceDirs(content.LocalDir());
+    const int32_t pending = PendingItems(content);
+    if (pending == 0) continue;
+    if (!localExists) {
+      FailedCount += pending;
+      continue;
+    }
+    const std::wstring networkBase = AddBackslashW(content.NetworkDir());
+    const std::wstring localBase = AddBackslashW(content.LocalDir());
+    for (int32_t i = 0; i < content.Count(); ++i) {
+      if (content.GetState(i) == ItemState::Same) continue;
+      const TSearchRec64& rec = content.Item(i).Rec;
+      const std::wstring source = networkBase + rec.WideName;
+      progress.BeginFile(rec.Size64);
+      view_.ShowCopyFile(progress, services_.Files.AnsiPath(source));
+      view_.ProcessMessages();
+      if (!CopyOne(CopyPathW(source), CopyPathW(localBase + rec.WideName), rec.WideName)) ++FailedCount;
+      progress.EndFile();
+      view_.ShowCopyCounters(progress);
+      view_.ProcessMessages();
+    }
+  }
+  view_.FlushProgress();
+}
+
+bool TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name) {
+  ISyncFiles& files = services_.Files;
+  if (files.Copy(source, target)) return true;
+  // Substitute drives only help a path that is too long.
+  if (source.size() <= LongCopyPathLength && target.size() <= LongCopyPathLength) return false;
+  if (!PrepareSubstDrives(ExtractDir(files.AnsiPath(source)), ExtractDir(files.AnsiPath(target)))) return false;
+  return files.Copy(DriveRoot(SubstSourceDrive) + name, DriveRoot(SubstTargetDrive) + name);
+}
+
+bool TSyncRun::PrepareSubstDrives(const std::string& source, const std::string& target) {
+  if (UpperCaseCz(source) != UpperCaseCz(SubstSourceDir) || UpperCaseCz(target) != UpperCaseCz(SubstTargetDir))
+    ReleaseSubstDrives();
+  if (SubstSourceDrive != 0) return true;  // the same pair is still mapped
+  // Both are always attempted, so that a failure leaves both letters known for the release.
+  SubstSourceDrive = services_.Files.CreateSubst(source);
+  SubstTargetDrive = services_.Files.CreateSubst(target);
+  if (SubstSourceDrive == 0 || SubstTargetDrive == 0) {
+    ReleaseSubstDrives();
+    return false;
+  }
+  SubstSourceDir = source;
+  SubstTargetDir = target;
+  return true;
+}
+
+void TSyncRun::ReleaseSubstDrives() {
+  // The state is cleared first: a removal that fails must not leave letters that look mapped.
+  const char source = std::exchange(SubstSourceDrive, '\0');
+  const char target = std::exchange(SubstTargetDrive, '\0');
+  SubstSourceDir.clear();
+  SubstTargetDir.clear();
+  if (source != 0) services_.Files.RemoveSubst(source);
+  if (target != 0) services_.Files.RemoveSubst(target);
+}
+
+void TSyncRun::DeleteSurplusFiles() {
+  int32_t handled = 0;
+  for (const std::string& path : DeleteList) {
+    view_.ShowDeleteFile(++handled, path);
+    view_.ProcessMessages();
+    services_.Files.DeletePath(path);
+  }
+  view_.FlushProgress();
+}
+
+void TSyncRun::SaveUpdateDates() { ::SaveUpdateDates(services_.Environment, NetworkRoot, RequiredStamp); }

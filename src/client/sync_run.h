@@ -1,0 +1,74 @@
+#pragma once
+// The synchronisation run: the snapshot scan, the copy of every new or changed network file into the
+// local mirror (the folder BIN below the local folder), the deletion of the local files the network
+// no longer has, and the hand-over to the start of the main program, locally after a clean run and
+// from the network folder otherwise.
+#include <cstdint>
+#include <string>
+
+#include "client/client_environment.h"
+#include "client/folder_lister.h"
+#include "client/folder_scan.h"
+#include "client/sync_files.h"
+#include "client/sync_view.h"
+
+// Starts the main program; each returns the exit code the process ends with.
+class IClientLauncher {
+public:
+  virtual ~IClientLauncher() = default;
+  [[nodiscard]] virtual int RunLocalClient(const std::string& binDir, const std::string& appCommand) = 0;
+  [[nodiscard]] virtual int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) = 0;
+};
+
+// What the run works with besides its view.
+struct TSyncServices {
+  IFolderLister& Lister;           // the scan's listings
+  ISyncFiles& Files;               // copy, delete, folders, substitute drives
+  IClientEnvironment& Environment; // the configuration file and the clock, for the dates
+  IClientLauncher& Launcher;       // the hand-over
+};
+
+class TSyncRun : public TFolderScan {
+public:
+  TSyncRun(const TSyncServices& services, ISyncView& view) noexcept;
+
+  // Inputs besides NetworkRoot and SkipList (of the scan): the configured local folder, the
+  // main-program command and the marker text (empty when there is none), 8-bit.
+  std::string LocalRoot;
+  std::string AppCommand;
+  std::string RequiredStamp;
+
+  // The files that could not be copied in this run, and the other reasons the local copy did not
+  // become a true mirror: a network folder whose listing failed, a network folder without its main
+  // program.
+  int32_t FailedCount = 0;
+
+  // The substitute drives of the copy phase: 0 and empty while none is mapped.
+  char SubstSourceDrive = 0;
+  char SubstTargetDrive = 0;
+  std::string SubstSourceDir;
+  std::string SubstTargetDir;
+
+  // The whole run, ending with the hand-over; returns the exit code of the start it made. An error
+  // raised on the way leaves the substitute drives removed and the open panel closed.
+  [[nodiscard]] int RunSynchronisation();
+  void CopyChangedFiles();
+  void DeleteSurplusFiles();
+  void SaveUpdateDates();
+  // Makes sure the one pair of substitute drives maps exactly these two 8-bit folders.
+  [[nodiscard]] bool PrepareSubstDrives(const std::string& source, const std::string& target);
+  void ReleaseSubstDrives();
+
+  // True when the network folder holds the main program: a share that shows an empty or a wrong
+  // folder must never empty the local copy.
+  [[nodiscard]] bool NetworkFolderHealthy();
+  // The local mirror: AddBackslash(LocalRoot) + "BIN".
+  [[nodiscard]] std::string LocalBinDir() const;
+
+private:
+  // Copies one file, through substitute drives when a long path failed; false when it failed.
+  [[nodiscard]] bool CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name);
+
+  TSyncServices services_;
+  ISyncView& view_;
+};

@@ -1,0 +1,526 @@
+#include "client/win/progress_window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "build_settings.h"
+#include "client/entry_sequence.h"
+#include "client/progress_link.h"
+#include "client/win/msg_box.h"
+#include "client/win/sync_files_win.h"
+#include "client/win/sync_launcher.h"
+#include "client/win/win_client_environment.h"
+#include "client/win/win_folder_lister.h"
+#include "system/win/ansi.h"
+
+namespace {
+
+constexpr UINT_PTR kStartTimerId = 1;
+// Held-back updates reach the window at most this often (25 times a second)...
+constexpr uint32_t kUpdateIntervalMs = 40;
+// ...except at the start of a file this large, whose copy takes long enough to show what it is.
+constexpr int64_t kPromptFileSize = 256 * 1024;
+// Between files the message queue is looked at when something new was shown, and otherwise at least
+// this often: often enough to keep the window responsive, rarely enough that looking costs nothing
+// where each look is a call to another process (Wine's server takes about 60 µs).
+constexpr uint64_t kPumpIntervalMs = 10;
+// The icon resource of the program file; a program without one shows the system's.
+constexpr int kProgramIconId = 1;
+
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+
+int ScreenDpi() noexcept {
+  const HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return Form1::DesignDpi;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : Form1::DesignDpi;
+}
+
+struct TControlClass {
+  const wchar_t* Name;
+  DWORD Style;
+  DWORD ExStyle;
+};
+
+TControlClass ClassOf(Form1::TControlKind kind) noexcept {
+  using Form1::TControlKind;
+  switch (kind) {
+    case TControlKind::Label:
+    case TControlKind::BoldLabel: return {WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
+    case TControlKind::Link: return {WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0};
+    case TControlKind::Edit:
+    case TControlKind::CounterEdit: return {WC_EDITW, ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case TControlKind::Group: return {WC_BUTTONW, BS_GROUPBOX, 0};
+    case TControlKind::ProgressBar: return {PROGRESS_CLASSW, 0, 0};
+  }
+  return {WC_STATICW, 0, 0};
+}
+
+const Form1::TControlDesign* DesignOf(int id) noexcept {
+  for (const Form1::TControlDesign& design : Form1::Controls())
+    if (design.Id == id) return &design;
+  return nullptr;
+}
+
+bool IsReadOnlyBox(int id) noexcept {
+  return id == Form1::RmtDir || id == Form1::Edit1 || id == Form1::Edit2 || id == Form1::Edit3;
+}
+
+void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = procedure;
+  form.hInstance = instance;
+  form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
+  if (form.hIcon == nullptr) form.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  form.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                               LR_SHARED));
+  form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  form.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  form.lpszClassName = Form1::ClassName;
+  // A second form in the same process finds the class registered already.
+  RegisterClassExW(&form);
+}
+
+void ShowErrorBox(std::exception_ptr error) noexcept {
+  try {
+    std::wstring text = Utf8ToWide("Neočekávaná chyba.");
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      text = AnsiToWide(e.what());
+    } catch (...) {
+    }
+    (void)MsgBox(text, L"Chyba", {MsgButton::OK}, MsgKind::Error);
+  } catch (...) {
+    // Nothing is left to tell the user with.
+  }
+}
+
+int RunMessageLoop() {
+  MSG msg{};
+  BOOL result;
+  while ((result = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return result < 0 ? ExitStartNetwork : static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+
+TForm1::TForm1(const TSyncServices& services) : Sync(services, *this), updates_(*this, kUpdateIntervalMs) {}
+
+TForm1::~TForm1() {
+  if (window_ != nullptr) {
+    destroyedByOwner_ = true;
+    DestroyWindow(window_);
+  }
+}
+
+bool TForm1::Create() {
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  RegisterFormClass(instance, &TForm1::WindowProc);
+  dpi_ = ScreenDpi();
+  // The designed size is that of the client area; the frame comes on top.
+  RECT frame{0, 0, Scale(Form1::ClientWidth), Scale(Form1::ClientHeight)};
+  AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
+  const std::wstring caption = Utf8ToWide(Form1::Caption);
+  if (CreateWindowExW(0, Form1::ClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT, 0, frame.right - frame.left,
+                      frame.bottom - frame.top, nullptr, nullptr, instance, this) == nullptr)
+    return false;
+  bool created = false;
+  try {
+    created = FormCreate();
+  } catch (...) {
+    destroyedByOwner_ = true;
+    DestroyWindow(window_);
+    throw;
+  }
+  if (!created) {
+    destroyedByOwner_ = true;
+    DestroyWindow(window_);
+  }
+  return created;
+}
+
+void TForm1::Show() {
+  ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
+  // FormShow: the run starts once the window has been there for a moment.
+  if (!started_) SetTimer(window_, kStartTimerId, Form1::StartTimerInterval, nullptr);
+}
+
+HWND TForm1::Control(int id) const noexcept { return window_ != nullptr ? GetDlgItem(window_, id) : nullptr; }
+
+int TForm1::Scale(int pixels) const noexcept { return MulDiv(pixels, dpi_, Form1::DesignDpi); }
+
+uint64_t TForm1::Now() noexcept { return GetTickCount64(); }
+
+bool TForm1::FormCreate() {
+  font_ = CreatePointFont(L"MS Sans Serif", 8, false, dpi_);
+  boldFont_ = CreatePointFont(L"MS Sans Serif", 8, true, dpi_);
+  counterFont_ = CreatePointFont(L"Courier New", 8, false, dpi_);
+  LOGFONTW underlined{};
+  if (font_.valid() && GetObjectW(font_.get(), sizeof underlined, &underlined) != 0) {
+    underlined.lfUnderline = TRUE;
+    linkFont_.reset(CreateFontIndirectW(&underlined));
+  }
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+
+  const std::string address = BuildFooterUrl;
+  if (IsWebAddress(address)) webAddress_ = Utf8ToWide(address);
+
+  const Form1::TControlDesign* group = DesignOf(Form1::Grp);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (const Form1::TControlDesign& design : Form1::Controls()) {
+    using Form1::TControlKind;
+    const TControlClass type = ClassOf(design.Kind);
+    std::wstring text = Utf8ToWide(design.Text);
+    if (design.Id == Form1::Label7) text = Utf8ToWide(BuildCopyrightNotice);
+    if (design.Id == Form1::URLLabel1) text = webAddress_;
+    const int left = design.Left + (design.InGroup ? group->Left : 0);
+    const int top = design.Top + (design.InGroup ? group->Top : 0);
+    ownVisible_[static_cast<std::size_t>(design.Id - Form1::Label1)] = design.Visible;
+    const bool visible = design.Visible && !design.InGroup && (design.Id != Form1::URLLabel1 || !webAddress_.empty());
+    const HWND control = CreateWindowExW(type.ExStyle, type.Name, text.c_str(),
+                                         WS_CHILD | (visible ? WS_VISIBLE : 0) | type.Style, Scale(left), Scale(top),
+                                         Scale(design.Width), Scale(design.Height), window_,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.Id)), instance, nullptr);
+    if (control == nullptr) return false;
+    HFONT font = font_.get();
+    if (design.Kind == TControlKind::BoldLabel) font = boldFont_.get();
+    if (design.Kind == TControlKind::CounterEdit) font = counterFont_.get();
+    if (design.Kind == TControlKind::Link && linkFont_.valid()) font = linkFont_.get();
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (design.Width == 0 && design.Height == 0) SizeLabelToText(design.Id);
+  }
+  SetFormHeight(Form1::CollapsedHeight);
+  PlaceFooter();
+  return true;
+}
+
+void TForm1::SizeLabelToText(int id) {
+  const HWND label = Control(id);
+  const int length = GetWindowTextLengthW(label);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), length + 1)));
+  const HDC dc = GetDC(label);
+  if (dc == nullptr) return;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+  const HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+  RECT bounds{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  SetWindowPos(label, nullptr, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::SetFormHeight(int designHeight) {
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, Scale(designHeight),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::SetGroupHeight(int designHeight) {
+  const Form1::TControlDesign* group = DesignOf(Form1::Grp);
+  SetWindowPos(Control(Form1::Grp), nullptr, 0, 0, Scale(group->Width), Scale(designHeight),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::PlaceFooter() {
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  const int top = (outer.bottom - outer.top) - Scale(Form1::FooterOffset);
+  for (const int id : {Form1::Label7, Form1::URLLabel1}) {
+    SetWindowPos(Control(id), nullptr, Scale(DesignOf(id)->Left), top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void TForm1::RepaintAll() {
+  // The form grew or shrank under controls that moved: the form's background must not be painted
+  // over a control after the control has painted itself.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void TForm1::SetOwnVisible(std::initializer_list<int> ids, bool visible) {
+  for (const int id : ids) ownVisible_[static_cast<std::size_t>(id - Form1::Label1)] = visible;
+}
+
+void TForm1::ShowGroup(bool show) {
+  ShowWindow(Control(Form1::Grp), show ? SW_SHOWNA : SW_HIDE);
+  for (const Form1::TControlDesign& design : Form1::Controls()) {
+    if (!design.InGroup) continue;
+    const bool visible = show && ownVisible_[static_cast<std::size_t>(design.Id - Form1::Label1)];
+    ShowWindow(Control(design.Id), visible ? SW_SHOWNA : SW_HIDE);
+  }
+}
+
+void TForm1::Collapse() {
+  ShowGroup(false);
+  updates_.Pending().FileBar = 0;
+  updates_.Pending().DataBar = 0;
+  updates_.Flush(Now());
+  SetFormHeight(Form1::CollapsedHeight);
+}
+
+void TForm1::ShowPath(const std::string& path) {
+  updates_.Pending().Path = path;
+  updates_.Offer(Now());
+  ProcessMessages();
+}
+
+void TForm1::ShowPhase(TSyncPhase phase) {
+  SetWindowTextW(Control(Form1::Label1), Utf8ToWide(PhaseText(phase)).c_str());
+  SizeLabelToText(Form1::Label1);
+  shownSincePump_ = true;
+}
+
+void TForm1::ShowPathNow(const std::string& path) {
+  updates_.Pending().Path = path;
+  updates_.Flush(Now());
+}
+
+void TForm1::ShowCopyPanel(bool show) {
+  if (show) {
+    SetGroupHeight(Form1::CopyGroupHeight);
+    SetFormHeight(Form1::CopyPanelHeight);
+    SendMessageW(Control(Form1::PB1), PBM_SETRANGE32, 0, std::max(Sync.FilesToCopy, 0));
+    SendMessageW(Control(Form1::PB2), PBM_SETRANGE32, 0, DataBarMaximum);
+    TProgressValues values;
+    values.Path = updates_.Pending().Path;
+    values.FilesLeft = std::to_string(Sync.FilesToCopy);
+    values.BytesLeft = FormatByteCount(Sync.BytesToCopy);
+    updates_.ShowAll(values, Now());
+    copyStartMs_ = 0;
+    SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2,
+                   Form1::Edit3, Form1::PB1, Form1::PB2},
+                  true);
+    ShowGroup(true);
+  } else {
+    Collapse();
+  }
+  PlaceFooter();
+  RepaintAll();
+  PumpMessages();
+}
+
+void TForm1::ShowDeletePanel(bool show) {
+  if (show) {
+    SetGroupHeight(Form1::DeleteGroupHeight);
+    SetFormHeight(Form1::DeletePanelHeight);
+    const auto lines = static_cast<LPARAM>(std::min<std::size_t>(Sync.DeleteList.size(), INT_MAX));
+    SendMessageW(Control(Form1::PB1), PBM_SETRANGE32, 0, lines);
+    SendMessageW(Control(Form1::PB1), PBM_SETPOS, 0, 0);
+    updates_.Pending().FileBar = 0;
+    SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2,
+                   Form1::Edit3, Form1::PB2},
+                  false);
+    SetOwnVisible({Form1::PB1}, true);
+    ShowGroup(true);
+  } else {
+    Collapse();
+  }
+  PlaceFooter();
+  RepaintAll();
+  PumpMessages();
+}
+
+void TForm1::ShowCopyCounters(const TCopyProgress& progress) {
+  TProgressValues& values = updates_.Pending();
+  values.FileBar = progress.FilesDone();
+  values.DataBar = progress.DataBar();
+  values.FilesLeft = progress.FilesLeftText();
+  values.BytesLeft = progress.BytesLeftText();
+  updates_.Offer(Now());
+}
+
+void TForm1::ShowCopyFile(const TCopyProgress& progress, const std::string& source) {
+  TProgressValues& values = updates_.Pending();
+  values.CurrentSize = progress.CurrentSizeText();
+  values.Path = source;
+  values.FileBar = progress.FilesDone() + 1;
+  // Files that copy slowly are shown as each begins, so that the window never names the previous
+  // one for long; quick ones are held back with the rest.
+  const uint64_t now = Now();
+  const bool slow = copyStartMs_ == 0 || now - copyStartMs_ >= kUpdateIntervalMs;
+  copyStartMs_ = now;
+  updates_.Offer(now, slow || progress.CurrentSize() >= kPromptFileSize);
+}
+
+void TForm1::ShowDeleteFile(int32_t handled, const std::string& path) {
+  TProgressValues& values = updates_.Pending();
+  values.Path = path;
+  values.FileBar = handled;
+  updates_.Offer(Now());
+}
+
+void TForm1::FlushProgress() { updates_.Flush(Now()); }
+
+void TForm1::ProcessMessages() {
+  const uint64_t now = Now();
+  if (!shownSincePump_ && now - lastPumpMs_ < kPumpIntervalMs) return;
+  PumpMessages();
+}
+
+void TForm1::PumpMessages() {
+  shownSincePump_ = false;
+  lastPumpMs_ = Now();
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // Only this window ends the loop, once the run has handed over.
+    if (msg.message == WM_QUIT) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
+  }
+}
+
+void TForm1::HideWindow() { ShowWindow(window_, SW_HIDE); }
+
+void TForm1::ShowProgress(const TProgressValues& values, unsigned fields) {
+  shownSincePump_ = true;
+  const auto setText = [this](int id, const std::wstring& text) { SetWindowTextW(Control(id), text.c_str()); };
+  if (fields & PathField) setText(Form1::RmtDir, AnsiToWide(values.Path));
+  if (fields & FileBarField) SendMessageW(Control(Form1::PB1), PBM_SETPOS, static_cast<WPARAM>(values.FileBar), 0);
+  if (fields & DataBarField) SendMessageW(Control(Form1::PB2), PBM_SETPOS, static_cast<WPARAM>(values.DataBar), 0);
+  if (fields & FilesLeftField) setText(Form1::Edit1, AnsiToWide(values.FilesLeft));
+  if (fields & BytesLeftField) setText(Form1::Edit2, AnsiToWide(values.BytesLeft));
+  if (fields & CurrentSizeField) setText(Form1::Edit3, AnsiToWide(values.CurrentSize));
+}
+
+void TForm1::StartTimerTimer() {
+  KillTimer(window_, kStartTimerId);
+  if (started_) return;
+  started_ = true;
+  running_ = true;
+  int exitCode = ExitStartNetwork;
+  try {
+    exitCode = Sync.RunSynchronisation();
+  } catch (...) {
+    running_ = false;
+    // The run has removed its drives and closed its panel; the local copy is not up to date.
+    ShowErrorBox(std::current_exception());
+    exitCode = ExitStartNetwork;
+  }
+  running_ = false;
+  exitCode_ = exitCode;
+  DestroyWindow(window_);
+}
+
+void TForm1::URLLabel1Click() {
+  if (webAddress_.empty()) return;
+  ShellExecuteW(window_, L"open", webAddress_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TForm1::HandleError(std::exception_ptr error) noexcept {
+  if (running_) {
+    // The run's next look at the message queue raises it, and the run ends as for its own errors.
+    if (!pendingError_) pendingError_ = error;
+    return;
+  }
+  ShowErrorBox(error);
+  exitCode_ = ExitStartNetwork;
+  if (window_ != nullptr && !destroying_)
+    DestroyWindow(window_);
+  else if (!destroyedByOwner_)
+    PostQuitMessage(exitCode_);
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    form->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    form->window_ = nullptr;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  try {
+    return form->HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    form->HandleError(std::current_exception());
+  }
+  return 0;
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER:
+      if (wParam != kStartTimerId) break;
+      StartTimerTimer();
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == Form1::URLLabel1 && HIWORD(wParam) == STN_CLICKED) {
+        URLLabel1Click();
+        return 0;
+      }
+      break;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == Control(Form1::URLLabel1) && !webAddress_.empty()) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    case WM_CTLCOLORSTATIC: {
+      const auto dc = reinterpret_cast<HDC>(wParam);
+      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      if (id == Form1::URLLabel1) {
+        SetTextColor(dc, RGB(0, 0, 255));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      // Read-only boxes keep the look of boxes rather than of labels.
+      if (IsReadOnlyBox(id)) {
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    }
+    case WM_CLOSE:
+      // Closing does not interrupt a run: the program ends when the run hands over.
+      if (!running_) DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      destroying_ = true;
+      KillTimer(window_, kStartTimerId);
+      if (!destroyedByOwner_) PostQuitMessage(exitCode_);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+int RunProgressWindow(TClientSetup setup, bool useErrorLevel) {
+  TWinFolderLister lister;
+  TWinSyncFiles files;
+  TWinClientEnvironment environment;
+  TWinClientLauncher launcher(useErrorLevel);
+  TForm1 form({lister, files, environment, launcher});
+  form.Sync.LocalRoot = std::move(setup.LocalDir);
+  form.Sync.NetworkRoot = std::move(setup.NetworkDir);
+  form.Sync.AppCommand = std::move(setup.AppCommand);
+  form.Sync.RequiredStamp = std::move(setup.MarkerText);
+  form.Sync.SkipList = std::move(setup.SkipList);
+  // Without its window the local copy cannot be brought up to date: the start goes to the network.
+  if (!form.Create()) return launcher.RunNetworkClient(form.Sync.NetworkRoot, form.Sync.AppCommand);
+  form.Show();
+  return RunMessageLoop();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The synchronisation run's file operations on Windows: the file toolkit's copy, deletion and folder
+// creation, the substitute drives, and the system's ANSI code page.
+#include "client/sync_files.h"
+
+class TWinSyncFiles final : public ISyncFiles {
+public:
+  [[nodiscard]] bool ForceDirs(const std::wstring& folder) override;
+  [[nodiscard]] bool FileExists(const std::string& path) override;
+  [[nodiscard]] bool Copy(const std::wstring& source, const std::wstring& target) override;
+  void DeletePath(const std::string& path) override;
+  [[nodiscard]] char CreateSubst(const std::string& folder) override;
+  void RemoveSubst(char letter) override;
+  [[nodiscard]] std::string AnsiPath(std::wstring_view path) override;
+  [[nodiscard]] std::wstring WidePath(std::string_view path) override;
+};

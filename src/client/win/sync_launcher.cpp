@@ -1,0 +1,11 @@
+#include "client/win/sync_launcher.h"
+
+#include "client/win/launch_client.h"
+
+int TWinClientLauncher::RunLocalClient(const std::string& binDir, const std::string& appCommand) {
+  return ::RunLocalClient(binDir, appCommand, useErrorLevel_);
+}
+
+int TWinClientLauncher::RunNetworkClient(const std::string& networkDir, const std::string& appCommand) {
+  return ::RunNetworkClient(networkDir, appCommand, useErrorLevel_);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The synchronisation run's hand-over on Windows: the launchers of the main program.
+#include "client/sync_run.h"
+
+class TWinClientLauncher final : public IClientLauncher {
+public:
+  // useErrorLevel: the /useerrorlevel switch; nothing is started, the exit code tells which start.
+  explicit TWinClientLauncher(bool useErrorLevel) noexcept : useErrorLevel_(useErrorLevel) {}
+  [[nodiscard]] int RunLocalClient(const std::string& binDir, const std::string& appCommand) override;
+  [[nodiscard]] int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) override;
+
+private:
+  bool useErrorLevel_;
+};

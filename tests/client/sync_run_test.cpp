@@ -1,0 +1,380 @@
+// The synchronisation run over an in-memory network folder and local mirror, with a view, file
+// operations and a launcher that record what the run asks of them, in one log where order matters.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "client/sync_run.h"
+#include "fake_client_environment.h"
+#include "fake_folder_lister.h"
+#include "files/dos_date_time.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+const std::string Ini = "C:\\Kvela\\KvelaClient.ini";
+const std::string OldIni = "[dates]\r\ncheck=2026-12-01\r\n";
+const uint32_t Noon = PackDosDateTime(2026, 12, 1, 12, 0, 0);
+
+const char* PhaseName(TSyncPhase phase) {
+  switch (phase) {
+    case TSyncPhase::Scan: return "scan";
+    case TSyncPhase::Copy: return "copy";
+    case TSyncPhase::Delete: return "delete";
+  }
+  return "?";
+}
+
+struct Counters {
+  int32_t filesDone, dataBar;
+  std::string filesLeft, bytesLeft;
+  bool operator==(const Counters&) const = default;
+};
+
+class RecordingView : public ISyncView {
+public:
+  explicit RecordingView(Log& log) : log_(log) {}
+  void ShowPath(const std::string& path) override {
+    ScanPaths.push_back(path);
+    ++Pumps;
+  }
+  void ShowPhase(TSyncPhase phase) override { log_.push_back(std::string("phase ") + PhaseName(phase)); }
+  void ShowPathNow(const std::string& path) override { log_.push_back("path [" + path + "]"); }
+  void ShowCopyPanel(bool show) override { log_.push_back(show ? "copy panel" : "copy panel closed"); }
+  void ShowDeletePanel(bool show) override { log_.push_back(show ? "delete panel" : "delete panel closed"); }
+  void ShowCopyCounters(const TCopyProgress& p) override {
+    CopyCounters.push_back({p.FilesDone(), p.DataBar(), p.FilesLeftText(), p.BytesLeftText()});
+  }
+  void ShowCopyFile(const TCopyProgress& p, const std::string& source) override {
+    CopyFiles.push_back(source + " |" + p.CurrentSizeText());
+  }
+  void ShowDeleteFile(int32_t handled, const std::string& path) override {
+    DeleteFiles.push_back(std::to_string(handled) + " " + path);
+  }
+  void FlushProgress() override { log_.push_back("flush"); }
+  void ProcessMessages() override { ++Pumps; }
+  void HideWindow() override { log_.push_back("hide"); }
+
+  std::vector<std::string> ScanPaths;
+  std::vector<Counters> CopyCounters;
+  std::vector<std::string> CopyFiles;
+  std::vector<std::string> DeleteFiles;
+  int Pumps = 0;
+
+private:
+  Log& log_;
+};
+
+class RecordingFiles : public ISyncFiles {
+public:
+  RecordingFiles(Log& log, FakeFolderLister& tree) : log_(log), tree_(tree) {}
+
+  bool ForceDirs(const std::wstring& folder) override {
+    Made.push_back(fake_fs::Ansi(folder));
+    return Uncreatable.count(folder) == 0;
+  }
+  bool FileExists(const std::string& path) override {
+    TSearchRec64 rec;
+    return tree_.FindEntry(fake_fs::Wide(path), rec) || tree_.DirExists(fake_fs::Wide(path));
+  }
+  bool Copy(const std::wstring& source, const std::wstring& target) override {
+    log_.push_back("cp " + fake_fs::Ansi(source) + " > " + fake_fs::Ansi(target));
+    if (ThrowingCopies.count(source) != 0) throw std::runtime_error("copy broke");
+    return FailingCopies.count(source) == 0;
+  }
+  void DeletePath(const std::string& path) override { log_.push_back("rm " + path); }
+  char CreateSubst(const std::string& folder) override {
+    const char letter = next_ < SubstLetters.size() ? SubstLetters[next_++] : '\0';
+    log_.push_back(std::string("subst ") + (letter != 0 ? letter : '0') + " " + folder);
+    return letter;
+  }
+  void RemoveSubst(char letter) override { log_.push_back(std::string("unsubst ") + letter); }
+  std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
+  std::wstring WidePath(std::string_view path) override { return fake_fs::Wide(path); }
+
+  std::set<std::wstring> FailingCopies;   // sources, as handed to the copy
+  std::set<std::wstring> ThrowingCopies;
+  std::set<std::wstring> Uncreatable;
+  std::string SubstLetters = "FGHI";      // what CreateSubst hands out in turn; "\0" fails
+  std::vector<std::string> Made;
+
+private:
+  Log& log_;
+  FakeFolderLister& tree_;
+  std::size_t next_ = 0;
+};
+
+class RecordingLauncher : public IClientLauncher {
+public:
+  explicit RecordingLauncher(Log& log) : log_(log) {}
+  int RunLocalClient(const std::string& binDir, const std::string& appCommand) override {
+    log_.push_back("start local " + binDir + " | " + appCommand);
+    return 0;
+  }
+  int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) override {
+    log_.push_back("start network " + networkDir + " | " + appCommand);
+    return 1;
+  }
+
+private:
+  Log& log_;
+};
+
+// Network N:\Kvela and the local mirror C:\Kvela\BIN: the main program is up to date, a.dll is new,
+// Sub\b.dat changed, Empty exists only on the network, the skip list names Skipped; locally
+// stale.txt, app.log and Sub\old.tmp are surplus, Extra is a local-only folder and Skipped\mine.txt
+// lies in a skipped folder. With `mirrored`, the local side is an exact mirror instead.
+class World {
+public:
+  explicit World(bool mirrored = false) {
+    tree.AddFile(L"N:\\Kvela\\KvelaGen.exe", 100, Noon);
+    tree.AddFile(L"N:\\Kvela\\a.dll", 300, Noon);
+    tree.AddFile(L"N:\\Kvela\\Sub\\b.dat", 600, Noon);
+    tree.AddFolder(L"N:\\Kvela\\Empty");
+    tree.AddFile(L"N:\\Kvela\\KvelaLocalUpdateSkip.txt", 9, Noon);
+    tree.AddFile(L"N:\\Kvela\\Skipped\\c.txt", 5, Noon);
+    tree.AddFile(L"C:\\Kvela\\BIN\\KvelaGen.exe", 100, Noon);
+    if (mirrored) {
+      tree.AddFile(L"C:\\Kvela\\BIN\\a.dll", 300, Noon);
+      tree.AddFile(L"C:\\Kvela\\BIN\\Sub\\b.dat", 600, Noon);
+      tree.AddFolder(L"C:\\Kvela\\BIN\\Empty");
+    } else {
+      tree.AddFile(L"C:\\Kvela\\BIN\\stale.txt", 1, Noon);
+      tree.AddFile(L"C:\\Kvela\\BIN\\app.log", 1, Noon);
+      tree.AddFile(L"C:\\Kvela\\BIN\\Sub\\b.dat", 5, Noon);
+      tree.AddFile(L"C:\\Kvela\\BIN\\Sub\\old.tmp", 1, Noon);
+    }
+    tree.AddFile(L"C:\\Kvela\\BIN\\Extra\\keep.txt", 1, Noon);
+    tree.AddFile(L"C:\\Kvela\\BIN\\Skipped\\mine.txt", 1, Noon);
+    env.PutFile(Ini, OldIni);
+    env.PutFile("N:\\Kvela\\KvelaLocalUpdateSkip.txt", "Skipped\r\n", 46005.25);
+    run.LocalRoot = "C:\\Kvela";
+    run.NetworkRoot = "N:\\Kvela";
+    run.AppCommand = "KvelaGen.exe /p";
+    run.SkipList = {"  skipped "};
+  }
+
+  // The log without the copies and deletions, or only the lines that begin so.
+  [[nodiscard]] Log Steps() const {
+    Log steps;
+    for (const std::string& line : log)
+      if (!line.starts_with("cp ") && !line.starts_with("rm ") && !line.starts_with("subst ") &&
+          !line.starts_with("unsubst "))
+        steps.push_back(line);
+    return steps;
+  }
+  [[nodiscard]] Log Lines(const std::string& prefix) const {
+    Log lines;
+    for (const std::string& line : log)
+      if (line.starts_with(prefix)) lines.push_back(line);
+    return lines;
+  }
+
+  Log log;
+  FakeFolderLister tree;
+  FakeClientEnvironment env;
+  RecordingView view{log};
+  RecordingFiles files{log, tree};
+  RecordingLauncher launcher{log};
+  TSyncRun run{{tree, files, env, launcher}, view};
+};
+
+TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
+  World w;
+  EXPECT_EQ(w.run.RunSynchronisation(), 0);
+  EXPECT_EQ(w.log, (Log{"phase scan",
+                        "phase copy",
+                        "path []",
+                        "copy panel",
+                        "cp N:\\Kvela\\a.dll > C:\\Kvela\\BIN\\a.dll",
+                        "cp N:\\Kvela\\Sub\\b.dat > C:\\Kvela\\BIN\\Sub\\b.dat",
+                        "flush",
+                        "copy panel closed",
+                        "phase delete",
+                        "path []",
+                        "delete panel",
+                        "rm C:\\Kvela\\BIN\\stale.txt",
+                        "rm C:\\Kvela\\BIN\\app.log",
+                        "rm C:\\Kvela\\BIN\\Sub\\old.tmp",
+                        "flush",
+                        "delete panel closed",
+                        "hide",
+                        "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}));
+  EXPECT_EQ(w.run.FailedCount, 0);
+  // Every scanned folder exists locally afterwards, the empty one too; the skipped one is not made.
+  EXPECT_EQ(w.files.Made,
+            (std::vector<std::string>{"C:\\Kvela\\BIN", "C:\\Kvela\\BIN\\Sub", "C:\\Kvela\\BIN\\Empty"}));
+  EXPECT_EQ(w.view.ScanPaths,
+            (std::vector<std::string>{"N:\\Kvela\\KvelaGen.exe", "N:\\Kvela\\a.dll", "N:\\Kvela\\Sub\\b.dat"}));
+  EXPECT_EQ(w.view.CopyFiles, (std::vector<std::string>{"N:\\Kvela\\a.dll |            300",
+                                                        "N:\\Kvela\\Sub\\b.dat |            600"}));
+  EXPECT_EQ(w.view.CopyCounters, (std::vector<Counters>{{0, 0, "   2    ", "            900"},
+                                                        {1, 3333, "   1    ", "            600"},
+                                                        {2, 10000, "   0    ", "              0"}}));
+  EXPECT_EQ(w.view.DeleteFiles, (std::vector<std::string>{"1 C:\\Kvela\\BIN\\stale.txt",
+                                                          "2 C:\\Kvela\\BIN\\app.log",
+                                                          "3 C:\\Kvela\\BIN\\Sub\\old.tmp"}));
+  // After each scanned file, twice per copied file, once per deleted file.
+  EXPECT_EQ(w.view.Pumps, 3 + 2 * 2 + 3);
+  const std::string ini = w.env.FileText(Ini);
+  EXPECT_NE(ini.find("check=2026-12-15"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("skip=2025-12-14 06:00:00"), std::string::npos) << ini;
+}
+
+TEST(SyncRun, NothingToDoOnlyScansThenSavesDatesAndStartsLocally) {
+  World w(true);
+  EXPECT_EQ(w.run.RunSynchronisation(), 0);
+  EXPECT_EQ(w.log, (Log{"phase scan", "hide", "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}));
+  EXPECT_NE(w.env.FileText(Ini).find("check=2026-12-15"), std::string::npos);
+}
+
+TEST(SyncRun, OnlySurplusFilesOpenOnlyTheDeletePanel) {
+  World w;
+  w.tree.AddFile(L"C:\\Kvela\\BIN\\a.dll", 300, Noon);
+  w.run.SkipList = {"Sub", "Skipped"};
+  EXPECT_EQ(w.run.RunSynchronisation(), 0);
+  EXPECT_EQ(w.Steps(), (Log{"phase scan", "phase delete", "path []", "delete panel", "flush", "delete panel closed",
+                            "hide", "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}));
+  EXPECT_EQ(w.Lines("rm "), (Log{"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log"}));
+}
+
+TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
+  const std::string copyA = "cp N:\\Kvela\\a.dll > C:\\Kvela\\BIN\\a.dll";
+  const std::string copyB = "cp N:\\Kvela\\Sub\\b.dat > C:\\Kvela\\BIN\\Sub\\b.dat";
+  const Log allDeletes{"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log",
+                       "rm C:\\Kvela\\BIN\\Sub\\old.tmp"};
+  const std::string fromNetwork = "start network N:\\Kvela | KvelaGen.exe /p";
+  struct Case {
+    const char* name;
+    std::function<void(World&)> arrange;
+    int32_t failedCount;
+    Log copies, deletes;
+    std::string start;
+  };
+  const Case cases[] = {
+      // The other files are still copied and the surplus still deleted.
+      {"a locked local file", [](World& w) { w.files.FailingCopies.insert(L"N:\\Kvela\\a.dll"); }, 1,
+       {copyA, copyB}, allDeletes, fromNetwork},
+      {"a local folder that cannot be made", [](World& w) { w.files.Uncreatable.insert(L"C:\\Kvela\\BIN\\Sub"); },
+       1, {copyA}, allDeletes, fromNetwork},
+      // What the network did not show may be what the local files mirror: nothing is deleted.
+      {"a network folder that cannot be listed", [](World& w) { w.tree.FailListing(L"N:\\Kvela\\Sub", 5); }, 1,
+       {copyA}, {}, fromNetwork},
+      {"a network folder without its main program", [](World& w) { w.run.AppCommand = "KvelaStart.exe /p"; }, 1,
+       {copyA, copyB}, {}, "start network N:\\Kvela | KvelaStart.exe /p"},
+      {"an unreachable network folder", [](World& w) { w.run.NetworkRoot = "N:\\Gone"; }, 2, {}, {},
+       "start network N:\\Gone | KvelaGen.exe /p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    c.arrange(w);
+    EXPECT_EQ(w.run.RunSynchronisation(), 1);
+    EXPECT_EQ(w.run.FailedCount, c.failedCount);
+    EXPECT_EQ(w.Lines("cp "), c.copies);
+    EXPECT_EQ(w.Lines("rm "), c.deletes);
+    EXPECT_EQ(w.log.back(), c.start);
+    EXPECT_EQ(w.env.FileText(Ini), OldIni);
+    // Short paths are never retried through substitute drives.
+    EXPECT_EQ(w.Lines("subst "), Log{});
+  }
+}
+
+// Two folders whose paths are too long for a plain copy, beside an up-to-date mirror: D with x1.dat
+// and x2.dat, E with x3.dat, all missing locally.
+class LongPathWorld : public World {
+public:
+  LongPathWorld() : World(true) {
+    tree.AddFile(Network(L'd') + L"\\x1.dat", 10, Noon);
+    tree.AddFile(Network(L'd') + L"\\x2.dat", 20, Noon);
+    tree.AddFile(Network(L'e') + L"\\x3.dat", 30, Noon);
+  }
+  static std::wstring Network(wchar_t letter) { return L"N:\\Kvela\\" + std::wstring(235, letter); }
+  static std::string Dir(char letter) { return std::string(235, letter); }
+  // The prefixed copy of a file of folder `letter`.
+  static std::string LongCopy(char letter, const std::string& name) {
+    return "cp \\\\?\\N:\\Kvela\\" + Dir(letter) + "\\" + name + " > \\\\?\\C:\\Kvela\\BIN\\" + Dir(letter) +
+           "\\" + name;
+  }
+  static std::string Subst(char drive, bool network, char letter) {
+    return std::string("subst ") + drive + (network ? " \\\\?\\N:\\Kvela\\" : " \\\\?\\C:\\Kvela\\BIN\\") + Dir(letter);
+  }
+  void FailPlainCopies() {
+    for (const auto& [letter, name] : {std::pair{L'd', L"x1.dat"}, {L'd', L"x2.dat"}, {L'e', L"x3.dat"}})
+      files.FailingCopies.insert(L"\\\\?\\" + Network(letter) + L"\\" + name);
+  }
+  [[nodiscard]] Log DriveWork() const {
+    Log lines;
+    for (const std::string& line : log)
+      if (line.starts_with("cp ") || line.starts_with("subst ") || line.starts_with("unsubst ")) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST(SyncRun, LongPathsThatFailAreRetriedThroughOnePairOfDrivesPerFolderPair) {
+  LongPathWorld w;
+  w.FailPlainCopies();
+  w.files.FailingCopies.insert(L"F:\\x2.dat");
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  EXPECT_EQ(w.DriveWork(), (Log{LongPathWorld::LongCopy('d', "x1.dat"),
+                                LongPathWorld::Subst('F', true, 'd'),
+                                LongPathWorld::Subst('G', false, 'd'),
+                                "cp F:\\x1.dat > G:\\x1.dat",
+                                LongPathWorld::LongCopy('d', "x2.dat"),
+                                "cp F:\\x2.dat > G:\\x2.dat",
+                                LongPathWorld::LongCopy('e', "x3.dat"),
+                                "unsubst F",
+                                "unsubst G",
+                                LongPathWorld::Subst('H', true, 'e'),
+                                LongPathWorld::Subst('I', false, 'e'),
+                                "cp H:\\x3.dat > I:\\x3.dat",
+                                "unsubst H",
+                                "unsubst I"}));
+  // Only x2 failed, through the drives as well; the drives are gone before the panel closes.
+  EXPECT_EQ(w.run.FailedCount, 1);
+  EXPECT_EQ(w.run.SubstSourceDrive, 0);
+  EXPECT_EQ(w.run.SubstTargetDrive, 0);
+  EXPECT_EQ(Log(w.log.end() - 5, w.log.end()), (Log{"unsubst H", "unsubst I", "copy panel closed", "hide",
+                                                    "start network N:\\Kvela | KvelaGen.exe /p"}));
+}
+
+TEST(SyncRun, LongPathCopiedPlainlyNeedsNoDrives) {
+  LongPathWorld w;
+  EXPECT_EQ(w.run.RunSynchronisation(), 0);
+  EXPECT_EQ(w.DriveWork(), (Log{LongPathWorld::LongCopy('d', "x1.dat"), LongPathWorld::LongCopy('d', "x2.dat"),
+                                LongPathWorld::LongCopy('e', "x3.dat")}));
+}
+
+TEST(SyncRun, DrivesThatCannotBeMappedCountTheFileAsFailed) {
+  LongPathWorld w;
+  w.FailPlainCopies();
+  w.files.SubstLetters = std::string("F\0", 2);  // the second mapping fails, and every later one
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  EXPECT_EQ(w.run.FailedCount, 3);
+  const Log work = w.DriveWork();
+  ASSERT_GE(work.size(), 4u);
+  EXPECT_EQ(work[1], LongPathWorld::Subst('F', true, 'd'));
+  EXPECT_EQ(work[2], LongPathWorld::Subst('0', false, 'd'));
+  EXPECT_EQ(work[3], "unsubst F");  // the half pair is not left behind
+  EXPECT_EQ(w.Lines("unsubst "), Log{"unsubst F"});
+  for (const std::string& line : work) EXPECT_FALSE(line.starts_with("cp F:")) << line;
+}
+
+TEST(SyncRun, ErrorInTheCopyPhaseRemovesDrivesClosesThePanelAndStartsNothing) {
+  LongPathWorld w;
+  w.FailPlainCopies();
+  w.files.ThrowingCopies.insert(L"F:\\x2.dat");
+  EXPECT_THROW((void)w.run.RunSynchronisation(), std::runtime_error);
+  const Log tail(w.log.end() - 3, w.log.end());
+  EXPECT_EQ(tail, (Log{"unsubst F", "unsubst G", "copy panel closed"}));
+  EXPECT_EQ(w.Lines("start "), Log{});
+  EXPECT_EQ(w.Lines("hide"), Log{});
+  EXPECT_EQ(w.env.FileText(Ini), OldIni);
+}
+
+}  // namespace

@@ -1,0 +1,473 @@
+// The progress window in this process: its controls read the way UI automation reads them (class,
+// ids, texts, rectangles, fonts, visibility, bar positions), its panels switched and its counters set
+// through the window's own methods, and whole runs over an in-memory tree with slow copies, watched
+// from a second thread while the window's timer starts the run.
+#include "client/win/progress_window.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <future>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "build_settings.h"
+#include "client/fake_client_environment.h"
+#include "client/fake_folder_lister.h"
+#include "client/win/progress_window_layout.h"
+#include "files/dos_date_time.h"
+#include "support/win/ui_driver.h"
+#include "system/win/ansi.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 10000;
+const uint32_t Noon = PackDosDateTime(2026, 12, 1, 12, 0, 0);
+
+// What the window showed when a copy began: the file bar, the data bar, Edit1, Edit2, Edit3 and
+// the path box.
+struct Shown {
+  int pb1, pb2;
+  std::wstring filesLeft, bytesLeft, current, path;
+  bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& s) {
+  out << s.pb1 << " " << s.pb2 << " [" << testing::PrintToString(s.filesLeft) << "] [" << testing::PrintToString(s.bytesLeft)
+      << "] [" << testing::PrintToString(s.current) << "] " << testing::PrintToString(s.path);
+  return out;
+}
+
+// File operations that take their time, so that a watcher sees each state of the window, and that
+// read the window as each copy begins.
+class SlowFiles : public ISyncFiles {
+public:
+  explicit SlowFiles(FakeFolderLister& tree) : tree_(tree) {}
+  bool ForceDirs(const std::wstring&) override { return true; }
+  bool FileExists(const std::string& path) override {
+    TSearchRec64 rec;
+    return tree_.FindEntry(fake_fs::Wide(path), rec);
+  }
+  bool Copy(const std::wstring& source, const std::wstring&) override {
+    if (Form != nullptr) {
+      const auto text = [this](int id) { return WindowText(GetDlgItem(Form, id)); };
+      const auto bar = [this](int id) {
+        return static_cast<int>(SendMessageW(GetDlgItem(Form, id), PBM_GETPOS, 0, 0));
+      };
+      AtCopy.push_back({bar(Form1::PB1), bar(Form1::PB2), text(Form1::Edit1), text(Form1::Edit2), text(Form1::Edit3),
+                        text(Form1::RmtDir)});
+    }
+    Sleep(CopyMs);
+    if (!ThrowOn.empty() && source.ends_with(ThrowOn)) throw std::runtime_error("Disk zmizel");
+    ++Copies;
+    return true;
+  }
+  void DeletePath(const std::string&) override {
+    Sleep(DeleteMs);
+    ++Deletes;
+  }
+  char CreateSubst(const std::string&) override { return 0; }
+  void RemoveSubst(char) override {}
+  std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
+  std::wstring WidePath(std::string_view path) override { return fake_fs::Wide(path); }
+
+  HWND Form = nullptr;
+  std::vector<Shown> AtCopy;
+  DWORD CopyMs = 0;
+  DWORD DeleteMs = 0;
+  std::wstring ThrowOn;
+  int Copies = 0;
+  int Deletes = 0;
+
+private:
+  FakeFolderLister& tree_;
+};
+
+// Records each start, and whether the window was still to be seen at that moment.
+class CountingLauncher : public IClientLauncher {
+public:
+  int RunLocalClient(const std::string& binDir, const std::string& appCommand) override {
+    Starts.push_back("local " + binDir + " | " + appCommand + Seen());
+    return 0;
+  }
+  int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) override {
+    Starts.push_back("network " + networkDir + " | " + appCommand + Seen());
+    return 1;
+  }
+  std::vector<std::string> Starts;
+  HWND Form = nullptr;
+
+private:
+  std::string Seen() const { return Form != nullptr && IsWindowVisible(Form) ? " (window shown)" : ""; }
+};
+
+// A network folder with the main program and three new files of 100, 300 and 600 bytes, and a local
+// mirror with two surplus files.
+struct World {
+  World() {
+    tree.AddFile(L"N:\\Kvela\\KvelaGen.exe", 50, Noon);
+    tree.AddFile(L"C:\\Kvela\\BIN\\KvelaGen.exe", 50, Noon);
+    tree.AddFile(L"N:\\Kvela\\a.dat", 100, Noon);
+    tree.AddFile(L"N:\\Kvela\\Sub\\b.dat", 300, Noon);
+    tree.AddFile(L"N:\\Kvela\\Sub\\c.dat", 600, Noon);
+    tree.AddFile(L"C:\\Kvela\\BIN\\old1.txt", 1, Noon);
+    tree.AddFile(L"C:\\Kvela\\BIN\\old2.txt", 1, Noon);
+    env.PutFile("C:\\Kvela\\KvelaClient.ini", "[dates]\r\ncheck=2026-12-01\r\n");
+    form.Sync.LocalRoot = "C:\\Kvela";
+    form.Sync.NetworkRoot = "N:\\Kvela";
+    form.Sync.AppCommand = "KvelaGen.exe";
+  }
+
+  FakeFolderLister tree;
+  FakeClientEnvironment env;
+  SlowFiles files{tree};
+  CountingLauncher launcher;
+  TForm1 form{{tree, files, env, launcher}};
+};
+
+int RunLoop() {
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+RECT ClientRectOf(HWND form, HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+int OuterHeight(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect.bottom - rect.top;
+}
+
+LOGFONTW FontOf(HWND control) {
+  DWORD_PTR font = 0;
+  LOGFONTW face{};
+  if (SendMessageTimeoutW(control, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 5000, &font) != 0 && font != 0)
+    GetObjectW(reinterpret_cast<HFONT>(font), sizeof face, &face);
+  return face;
+}
+
+int BarPosition(HWND bar) {
+  DWORD_PTR position = 0;
+  SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position);
+  return static_cast<int>(position);
+}
+
+int BarMaximum(HWND bar) {
+  DWORD_PTR maximum = 0;
+  SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_ABORTIFHUNG, 5000, &maximum);
+  return static_cast<int>(maximum);
+}
+
+// The ids of the group box's controls that are visible.
+std::set<int> VisibleInGroup(HWND form) {
+  std::set<int> visible;
+  for (const Form1::TControlDesign& design : Form1::Controls())
+    if (design.InGroup && IsWindowVisible(GetDlgItem(form, design.Id))) visible.insert(design.Id);
+  return visible;
+}
+
+class ProgressWindowTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(w.form.Create());
+    form = w.form.Handle();
+    // Shown as the platform shows it, without the timer that starts the run.
+    ShowWindow(form, SW_SHOWNOACTIVATE);
+  }
+
+  HWND Item(int id) const { return GetDlgItem(form, id); }
+  std::wstring Text(int id) const { return WindowText(Item(id)); }
+  int FooterTop() const { return ClientRectOf(form, Item(Form1::Label7)).top; }
+
+  World w;
+  HWND form = nullptr;
+};
+
+TEST_F(ProgressWindowTest, FormAndControlsAsDesigned) {
+  EXPECT_EQ(WindowClass(form), L"TForm1");
+  EXPECT_EQ(WindowText(form), L"KvelaClient v1.0");
+  // A fixed single border with only the close box: no sizing, no minimise, no maximise.
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE));
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
+  EXPECT_NE(GetClassLongPtrW(form, GCLP_HICON), 0u);
+  RECT client{};
+  GetClientRect(form, &client);
+  EXPECT_EQ(client.right, 757);
+  EXPECT_EQ(OuterHeight(form), 113);
+
+  // Places in the form's client area; those in the group box count from its corner (8, 56).
+  struct Place {
+    int id, left, top, width, height;  // 0 × 0: sized to its text
+    std::wstring text;
+  };
+  const Place places[] = {
+      {Form1::Label1, 8, 16, 0, 0, L"Procházím složky Kvely"},
+      {Form1::RmtDir, 8, 32, 737, 21, L""},
+      {Form1::Grp, 8, 56, 737, 161, L""},
+      {Form1::Label2, 8 + 8, 56 + 16, 0, 0, L"Průběh podle počtu souborů"},
+      {Form1::PB1, 8 + 8, 56 + 32, 721, 17, L""},
+      {Form1::Label3, 8 + 8, 56 + 64, 0, 0, L"Průběh podle velikosti dat"},
+      {Form1::PB2, 8 + 8, 56 + 80, 721, 17, L""},
+      {Form1::Label4, 8 + 8, 56 + 128, 0, 0, L"Zbývá souborů"},
+      {Form1::Edit1, 8 + 88, 56 + 124, 65, 22, L""},
+      {Form1::Label5, 8 + 240, 56 + 128, 0, 0, L"Zbývající množství dat"},
+      {Form1::Edit2, 8 + 352, 56 + 124, 114, 22, L""},
+      {Form1::Label6, 8 + 536, 56 + 128, 0, 0, L"Aktuální soubor"},
+      {Form1::Edit3, 8 + 616, 56 + 124, 114, 22, L""},
+      {Form1::Label7, 8, 113 - 52, 0, 0, Utf8ToWide(BuildCopyrightNotice)},
+      {Form1::URLLabel1, 624, 113 - 52, 0, 0, L""},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.id);
+    const RECT rect = ClientRectOf(form, Item(p.id));
+    EXPECT_EQ(rect.left, p.left);
+    EXPECT_EQ(rect.top, p.top);
+    if (p.width != 0) {
+      EXPECT_EQ(rect.right - rect.left, p.width);
+      EXPECT_EQ(rect.bottom - rect.top, p.height);
+    } else if (!p.text.empty()) {
+      EXPECT_GT(rect.right - rect.left, 0);  // a label sized to its text
+    }
+    EXPECT_EQ(Text(p.id), p.text);
+  }
+
+  const LOGFONTW label = FontOf(Item(Form1::Label2));
+  EXPECT_STREQ(label.lfFaceName, L"MS Sans Serif");
+  EXPECT_EQ(label.lfHeight, -11);  // 8 points at 96 DPI
+  EXPECT_EQ(label.lfWeight, FW_NORMAL);
+  EXPECT_EQ(FontOf(Item(Form1::Label1)).lfWeight, FW_BOLD);
+  for (const int id : {Form1::Edit1, Form1::Edit2, Form1::Edit3}) EXPECT_STREQ(FontOf(Item(id)).lfFaceName, L"Courier New");
+  EXPECT_STREQ(FontOf(Item(Form1::RmtDir)).lfFaceName, L"MS Sans Serif");
+  for (const int id : {Form1::RmtDir, Form1::Edit1, Form1::Edit2, Form1::Edit3})
+    EXPECT_NE(GetWindowLongPtrW(Item(id), GWL_STYLE) & ES_READONLY, 0) << id;
+
+  // Collapsed: the phase text, the path box and the footer; no link without an address.
+  EXPECT_TRUE(IsWindowVisible(Item(Form1::Label1)));
+  EXPECT_TRUE(IsWindowVisible(Item(Form1::RmtDir)));
+  EXPECT_TRUE(IsWindowVisible(Item(Form1::Label7)));
+  EXPECT_FALSE(IsWindowVisible(Item(Form1::Grp)));
+  EXPECT_FALSE(IsWindowVisible(Item(Form1::URLLabel1)));
+  EXPECT_EQ(VisibleInGroup(form), std::set<int>{});
+}
+
+TEST_F(ProgressWindowTest, PanelsSwitchHeightsAndWhatTheGroupShows) {
+  w.form.Sync.FilesToCopy = 3;
+  w.form.Sync.BytesToCopy = 1000;
+  w.form.Sync.DeleteList = {"C:\\Kvela\\BIN\\x", "C:\\Kvela\\BIN\\y", "C:\\Kvela\\BIN\\z", "C:\\Kvela\\BIN\\w"};
+  const std::set<int> copyPanel{Form1::Label2, Form1::PB1, Form1::Label3, Form1::PB2,  Form1::Label4,
+                                Form1::Edit1,  Form1::Label5, Form1::Edit2, Form1::Label6, Form1::Edit3};
+
+  w.form.ShowCopyPanel(true);
+  EXPECT_EQ(OuterHeight(form), 282);
+  EXPECT_EQ(OuterHeight(Item(Form1::Grp)), 161);
+  EXPECT_TRUE(IsWindowVisible(Item(Form1::Grp)));
+  EXPECT_EQ(VisibleInGroup(form), copyPanel);
+  EXPECT_EQ(FooterTop(), 282 - 52);
+  EXPECT_EQ(ClientRectOf(form, Item(Form1::URLLabel1)).top, 282 - 52);
+  EXPECT_EQ(BarMaximum(Item(Form1::PB1)), 3);
+  EXPECT_EQ(BarMaximum(Item(Form1::PB2)), 10000);
+  EXPECT_EQ(BarPosition(Item(Form1::PB1)), 0);
+  EXPECT_EQ(BarPosition(Item(Form1::PB2)), 0);
+  EXPECT_EQ(Text(Form1::Edit1), L"3");
+  EXPECT_EQ(Text(Form1::Edit2), L"          1 000");
+  EXPECT_EQ(Text(Form1::Edit3), L"");
+
+  w.form.ShowCopyPanel(false);
+  EXPECT_EQ(OuterHeight(form), 113);
+  EXPECT_FALSE(IsWindowVisible(Item(Form1::Grp)));
+  EXPECT_EQ(VisibleInGroup(form), std::set<int>{});
+  EXPECT_EQ(FooterTop(), 113 - 52);
+
+  // Only the file bar and its label in a smaller group box.
+  w.form.ShowDeletePanel(true);
+  EXPECT_EQ(OuterHeight(form), 188);
+  EXPECT_EQ(OuterHeight(Item(Form1::Grp)), 65);
+  EXPECT_EQ(VisibleInGroup(form), (std::set<int>{Form1::Label2, Form1::PB1}));
+  EXPECT_EQ(BarMaximum(Item(Form1::PB1)), 4);
+  EXPECT_EQ(BarPosition(Item(Form1::PB1)), 0);
+  EXPECT_EQ(FooterTop(), 188 - 52);
+  w.form.ShowDeleteFile(2, "C:\\Kvela\\BIN\\y");
+  w.form.FlushProgress();
+  EXPECT_EQ(BarPosition(Item(Form1::PB1)), 2);
+  EXPECT_EQ(Text(Form1::RmtDir), L"C:\\Kvela\\BIN\\y");
+
+  w.form.ShowDeletePanel(false);
+  EXPECT_EQ(OuterHeight(form), 113);
+  EXPECT_EQ(BarPosition(Item(Form1::PB1)), 0);
+
+  // Opened again after the delete panel, the copy panel shows all of its controls again.
+  w.form.ShowCopyPanel(true);
+  EXPECT_EQ(VisibleInGroup(form), copyPanel);
+  EXPECT_EQ(OuterHeight(Item(Form1::Grp)), 161);
+}
+
+TEST_F(ProgressWindowTest, CountersOfThreeFilesOf100300And600Bytes) {
+  w.form.Sync.FilesToCopy = 3;
+  w.form.Sync.BytesToCopy = 1000;
+  w.form.ShowCopyPanel(true);
+  TCopyProgress progress(3, 1000);
+  w.form.ShowCopyCounters(progress);
+  w.form.FlushProgress();
+  EXPECT_EQ(Text(Form1::Edit1), L"   3    ");
+  EXPECT_EQ(Text(Form1::Edit2), L"          1 000");
+
+  struct Step {
+    int64_t size;
+    int pb1, pb2;
+    const wchar_t *left, *bytes, *current;
+  };
+  const Step steps[] = {
+      {100, 1, 1000, L"   2    ", L"            900", L"            100"},
+      {300, 2, 4000, L"   1    ", L"            600", L"            300"},
+      {600, 3, 10000, L"   0    ", L"              0", L"            600"},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.size);
+    const std::string path = "N:\\Kvela\\f" + std::to_string(++n) + ".dat";
+    progress.BeginFile(s.size);
+    w.form.ShowCopyFile(progress, path);
+    progress.EndFile();
+    w.form.ShowCopyCounters(progress);
+    w.form.FlushProgress();
+    EXPECT_EQ(BarPosition(Item(Form1::PB1)), s.pb1);
+    EXPECT_EQ(BarPosition(Item(Form1::PB2)), s.pb2);
+    EXPECT_EQ(Text(Form1::Edit1), s.left);
+    EXPECT_EQ(Text(Form1::Edit2), s.bytes);
+    EXPECT_EQ(Text(Form1::Edit3), s.current);
+    EXPECT_EQ(Text(Form1::RmtDir), std::wstring(path.begin(), path.end()));
+  }
+}
+
+TEST_F(ProgressWindowTest, BurstOfUpdatesEndsExactAfterFlush) {
+  constexpr int kFiles = 2000;
+  w.form.Sync.FilesToCopy = kFiles;
+  w.form.Sync.BytesToCopy = 3 * kFiles;
+  w.form.ShowCopyPanel(true);
+  TCopyProgress progress(kFiles, 3 * kFiles);
+  for (int i = 0; i < kFiles; ++i) {
+    progress.BeginFile(3);
+    w.form.ShowCopyFile(progress, "N:\\Kvela\\f" + std::to_string(i));
+    progress.EndFile();
+    w.form.ShowCopyCounters(progress);
+  }
+  w.form.FlushProgress();
+  EXPECT_EQ(BarPosition(Item(Form1::PB1)), kFiles);
+  EXPECT_EQ(BarPosition(Item(Form1::PB2)), 10000);
+  EXPECT_EQ(Text(Form1::Edit1), L"   0    ");
+  EXPECT_EQ(Text(Form1::Edit2), L"              0");
+  EXPECT_EQ(Text(Form1::RmtDir), L"N:\\Kvela\\f1999");
+}
+
+// What a second thread saw of the window while it ran.
+struct Watched {
+  std::vector<std::wstring> Labels;  // Label1, each change once
+  std::vector<int> Heights;          // outer height while shown, each change once
+  bool Found = false;
+};
+
+template <typename T>
+void AddChange(std::vector<T>& seen, const T& value) {
+  if (seen.empty() || seen.back() != value) seen.push_back(value);
+}
+
+// Watches this process's progress window until it is gone; posts WM_CLOSE once it shows `closeAt`.
+Watched Watch(const std::wstring& closeAt = {}) {
+  Watched seen;
+  const HWND form = WaitForTopWindow({GetCurrentProcessId(), Form1::ClassName, L"KvelaClient v1.0"}, kWaitMs);
+  if (form == nullptr) return seen;
+  seen.Found = true;
+  bool closed = false;
+  while (IsWindow(form)) {
+    // The geometry first: reading it waits for nothing, while a text is read only when the window's
+    // thread next looks at its messages.
+    if (IsWindowVisible(form)) AddChange(seen.Heights, OuterHeight(form));
+    const std::wstring label = WindowText(GetDlgItem(form, Form1::Label1));
+    if (!label.empty()) AddChange(seen.Labels, label);
+    if (!closeAt.empty() && label == closeAt && !closed) closed = PostMessageW(form, WM_CLOSE, 0, 0) != FALSE;
+    Sleep(5);
+  }
+  return seen;
+}
+
+TEST(ProgressWindowRun, TimerStartsTheRunWhosePhasesTheWindowShowsInOrder) {
+  World w;
+  w.files.CopyMs = 150;
+  w.files.DeleteMs = 150;
+  ASSERT_TRUE(w.form.Create());
+  w.launcher.Form = w.form.Handle();
+  w.files.Form = w.form.Handle();
+  auto watcher = std::async(std::launch::async, Watch, std::wstring(L"Aktualizuji lokálního klienta Kvely"));
+  w.form.Show();
+  // The user's close during the copy does not stop the run.
+  EXPECT_EQ(RunLoop(), 0);
+  const Watched seen = watcher.get();
+  ASSERT_TRUE(seen.Found);
+  EXPECT_EQ(seen.Labels, (std::vector<std::wstring>{L"Procházím složky Kvely", L"Aktualizuji lokálního klienta Kvely",
+                                                    L"Mažu nadbytečné soubory lokálního klienta Kvely"}));
+  // Collapsed, the copy panel, the delete panel; the collapsed states in between last too briefly to
+  // be seen every time.
+  std::vector<int> panels;
+  for (const int height : seen.Heights) {
+    EXPECT_TRUE(height == 113 || height == 282 || height == 188) << height;
+    if (height != 113) panels.push_back(height);
+  }
+  ASSERT_FALSE(seen.Heights.empty());
+  EXPECT_EQ(seen.Heights.front(), 113);
+  EXPECT_EQ(panels, (std::vector<int>{282, 188}));
+  // As each slow copy began, the window named the file and its size and counted the files before it.
+  EXPECT_EQ(w.files.AtCopy,
+            (std::vector<Shown>{
+                {1, 0, L"   3    ", L"          1 000", L"            100", L"N:\\Kvela\\a.dat"},
+                {2, 1000, L"   2    ", L"            900", L"            300", L"N:\\Kvela\\Sub\\b.dat"},
+                {3, 4000, L"   1    ", L"            600", L"            600", L"N:\\Kvela\\Sub\\c.dat"}}));
+  EXPECT_EQ(w.files.Copies, 3);
+  EXPECT_EQ(w.files.Deletes, 2);
+  EXPECT_EQ(w.launcher.Starts, std::vector<std::string>{"local C:\\Kvela\\BIN | KvelaGen.exe"});
+  EXPECT_EQ(w.form.Handle(), nullptr);
+  EXPECT_NE(w.env.FileText("C:\\Kvela\\KvelaClient.ini").find("check=2026-12-15"), std::string::npos);
+}
+
+TEST(ProgressWindowRun, ClosedBeforeTheTimerEndsWithZeroAndNoRun) {
+  World w;
+  ASSERT_TRUE(w.form.Create());
+  w.form.Show();
+  PostMessageW(w.form.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_TRUE(w.tree.Listings.empty());
+  EXPECT_TRUE(w.launcher.Starts.empty());
+}
+
+TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {
+  World w;
+  w.files.ThrowOn = L"b.dat";
+  ASSERT_TRUE(w.form.Create());
+  auto answer = std::async(std::launch::async, [] {
+    const HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, L"Chyba"}, kWaitMs);
+    if (box == nullptr) return std::wstring(L"<no box>");
+    const std::wstring text = MessageBoxText(box);
+    (void)PressButton(box, IDOK);
+    return text;
+  });
+  w.form.Show();
+  EXPECT_EQ(RunLoop(), 1);
+  EXPECT_EQ(answer.get(), L"Disk zmizel");
+  EXPECT_TRUE(w.launcher.Starts.empty());
+  EXPECT_EQ(w.env.FileText("C:\\Kvela\\KvelaClient.ini"), "[dates]\r\ncheck=2026-12-01\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// KvelaClient.exe synchronising a scratch workstation: a local folder with the program, its
+// configuration from an earlier day and an outdated mirror, and a network folder with the main
+// program, nested folders, a skip list and a marker. Checked by what it leaves (exit code, mirror,
+// configuration), by its window as UI automation sees it, and by what a started stand-in main
+// program records.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/win/process_runner.h"
+#include "support/win/program_paths.h"
+#include "support/win/scratch_folder.h"
+#include "support/win/ui_driver.h"
+
+namespace {
+
+constexpr wchar_t kReportVariable[] = L"KVELA_SYNC_START_REPORT";
+constexpr wchar_t kStandInTest[] = L"SyncRunStandIn.DISABLED_RecordStart";
+const std::wstring kScan = L"Procházím složky Kvely";
+const std::wstring kCopy = L"Aktualizuji lokálního klienta Kvely";
+const std::wstring kDelete = L"Mažu nadbytečné soubory lokálního klienta Kvely";
+
+std::string Ansi(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
+  return result;
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
+  return result;
+}
+
+std::string Today() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[16];
+  snprintf(text, sizeof text, "%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
+  return text;
+}
+
+std::wstring EnvironmentValue(const wchar_t* name) {
+  wchar_t value[4096] = {};
+  const DWORD length = GetEnvironmentVariableW(name, value, 4096);
+  return length > 0 && length < 4096 ? std::wstring(value, length) : std::wstring();
+}
+
+std::wstring SelfPath() {
+  wchar_t path[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
+  return std::wstring(path, length);
+}
+
+bool SetWriteTime(const std::wstring& path, WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+  SYSTEMTIME st{year, month, 0, day, hour, minute, second, 0};
+  FILETIME ft;
+  if (!SystemTimeToFileTime(&st, &ft)) return false;
+  const UniqueHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  return file && SetFileTime(file.Get(), nullptr, nullptr, &ft) != FALSE;
+}
+
+// Every file below the folder with its bytes, and every folder as "<folder>", by relative path.
+void CollectTree(const std::wstring& folder, const std::wstring& prefix, std::map<std::wstring, std::string>& tree) {
+  for (const std::wstring& name : FolderEntryNames(folder)) {
+    const std::wstring path = folder + L"\\" + name;
+    const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      tree[prefix + name] = "<folder>";
+      CollectTree(path, prefix + name + L"\\", tree);
+    } else {
+      tree[prefix + name] = ReadFileBytes(path).value_or("<unreadable>");
+    }
+  }
+}
+
+std::map<std::wstring, std::string> TreeOf(const std::wstring& folder) {
+  std::map<std::wstring, std::string> tree;
+  CollectTree(folder, L"", tree);
+  return tree;
+}
+
+// Sets the environment a started program inherits, and removes it again.
+class ScopedVariables {
+public:
+  explicit ScopedVariables(std::vector<std::pair<std::wstring, std::wstring>> values) {
+    for (const auto& [name, value] : values) {
+      SetEnvironmentVariableW(name.c_str(), value.c_str());
+      names_.push_back(name);
+    }
+  }
+  ~ScopedVariables() {
+    for (const std::wstring& name : names_) SetEnvironmentVariableW(name.c_str(), nullptr);
+  }
+  ScopedVariables(const ScopedVariables&) = delete;
+  ScopedVariables& operator=(const ScopedVariables&) = delete;
+
+private:
+  std::vector<std::wstring> names_;
+};
+
+// The phase texts the progress window of the process showed, each change once, until the process
+// ended; `found` tells whether the window was there at all.
+struct SeenWindow {
+  bool found = false;
+  std::vector<std::wstring> labels;
+};
+
+SeenWindow WatchProgressWindow(DWORD processId, HANDLE process) {
+  SeenWindow seen;
+  const ULONGLONG deadline = GetTickCount64() + 60000;
+  HWND form = nullptr;
+  while (form == nullptr && WaitForSingleObject(process, 0) == WAIT_TIMEOUT && GetTickCount64() < deadline) {
+    const std::vector<HWND> windows = FindTopWindows({processId, L"TForm1", std::wstring(L"KvelaClient v1.0")});
+    if (!windows.empty()) form = windows.front();
+    else Sleep(5);
+  }
+  if (form == nullptr) return seen;
+  seen.found = true;
+  while (IsWindow(form) && IsWindowVisible(form)) {
+    // The length and the text are two messages: a label that changed between them reads cut short.
+    const std::wstring label = WindowText(GetDlgItem(form, 2001));
+    const bool whole = label.empty() || label == WindowText(GetDlgItem(form, 2001));
+    if (whole && !label.empty() && (seen.labels.empty() || seen.labels.back() != label)) seen.labels.push_back(label);
+    Sleep(2);
+  }
+  return seen;
+}
+
+// Not a test of its own: the stand-in main program that the client starts in the last test. It
+// records its command line and its working folder.
+TEST(SyncRunStandIn, DISABLED_RecordStart) {
+  const std::wstring report = EnvironmentValue(kReportVariable);
+  ASSERT_FALSE(report.empty()) << "started by SyncRunExeTest.CleanRunStartsTheMainProgramLocally";
+  wchar_t folder[32768];
+  const DWORD length = GetCurrentDirectoryW(32768, folder);
+  ASSERT_TRUE(WriteFileBytes(report, "cmd=" + Utf8(GetCommandLineW()) + "\ncwd=" + Utf8(std::wstring(folder, length)) + "\n"));
+}
+
+class SyncRunExeTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(ClientExePath().empty());
+    local_ = scratch_.MakeFolder(L"Účetní klient");
+    network_ = scratch_.MakeFolder(L"síť\\Kvela");
+    bin_ = scratch_.MakeFolder(L"Účetní klient\\BIN");
+    exe_ = local_ + L"\\KvelaClient.exe";
+    ASSERT_TRUE(CopyFileW(ClientExePath().c_str(), exe_.c_str(), FALSE));
+
+    // The network folder: the main program, a changed and a new file, nested folders, an empty one,
+    // a skipped one, the control files and a log, which is never mirrored.
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaGen.exe", "MZ main"));
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\a.dll", "alpha new"));
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\Účetnictví.txt", "účty"));
+    scratch_.MakeFolder(L"síť\\Kvela\\Nested\\Deeper\\Deepest");
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\Nested\\Deeper\\Deepest\\n.dat", "nested"));
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\Nested\\top.dat", "top"));
+    scratch_.MakeFolder(L"síť\\Kvela\\Empty");
+    scratch_.MakeFolder(L"síť\\Kvela\\Skipped");
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\Skipped\\net.txt", "not mirrored"));
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\app.log", "network log"));
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaLocalUpdateSkip.txt", "  skipped \r\n"));
+    ASSERT_TRUE(SetWriteTime(network_ + L"\\KvelaLocalUpdateSkip.txt", 2025, 6, 1, 10, 20, 30));
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaLocalUpdateRequire.txt", "\r\n15.12.2026 10:11:12\r\n"));
+
+    // The outdated mirror: an old a.dll, surplus files (one in a subfolder, a local log), a
+    // local-only folder and a local file in the skipped folder.
+    ASSERT_TRUE(WriteFileBytes(bin_ + L"\\a.dll", "alpha, old"));
+    ASSERT_TRUE(SetWriteTime(bin_ + L"\\a.dll", 2020, 1, 1, 8, 0, 0));
+    ASSERT_TRUE(WriteFileBytes(bin_ + L"\\surplus.txt", "gone soon"));
+    ASSERT_TRUE(WriteFileBytes(bin_ + L"\\old.log", "local log"));
+    scratch_.MakeFolder(L"Účetní klient\\BIN\\Nested");
+    ASSERT_TRUE(WriteFileBytes(bin_ + L"\\Nested\\gone.txt", "gone soon"));
+    scratch_.MakeFolder(L"Účetní klient\\BIN\\Extra");
+    ASSERT_TRUE(WriteFileBytes(bin_ + L"\\Extra\\keep.txt", "local only"));
+    scratch_.MakeFolder(L"Účetní klient\\BIN\\Skipped");
+    ASSERT_TRUE(WriteFileBytes(bin_ + L"\\Skipped\\mine.txt", "skipped"));
+    WriteIni(network_, "KvelaGen.exe /firma");
+  }
+
+  void WriteIni(const std::wstring& network, const std::string& app) {
+    ASSERT_TRUE(WriteFileBytes(Ini(), "[dirs]\r\nlocal=" + Ansi(local_) + "\r\nnetwork=" + Ansi(network) +
+                                          "\r\napp=" + app + "\r\n\r\n[dates]\r\nkvelaupdate=\r\ncheck=2020-01-01\r\n"));
+  }
+
+  // Runs the client to its end while watching its window.
+  int Run(std::vector<std::wstring> arguments, SeenWindow* window = nullptr) {
+    RunningProcess process = StartProgram({exe_, std::move(arguments), local_});
+    EXPECT_TRUE(process.Started()) << process.StartError();
+    if (!process.Started()) return -1;
+    auto watcher = std::async(std::launch::async, WatchProgressWindow, process.Id(), process.Handle());
+    const bool ended = process.WaitForExit(60000);
+    const SeenWindow seen = watcher.get();
+    if (window != nullptr) *window = seen;
+    if (!ended) {
+      ADD_FAILURE() << "KvelaClient.exe did not end";
+      return -1;
+    }
+    const auto code = process.ExitCode();
+    return code ? static_cast<int>(*code) : -1;
+  }
+
+  std::wstring Ini() const { return local_ + L"\\KvelaClient.ini"; }
+  std::string IniText() const { return ReadFileBytes(Ini()).value_or("<missing>"); }
+
+  ScratchFolder scratch_{L"kvela-sync"};
+  std::wstring local_, network_, bin_, exe_;
+};
+
+TEST_F(SyncRunExeTest, CleanRunMirrorsTheNetworkFolderAndRecordsTheDates) {
+  SeenWindow window;
+  EXPECT_EQ(Run({L"/useerrorlevel"}, &window), 0);
+
+  // The window was shown; whichever phases were caught, they came in order, the scan first.
+  EXPECT_TRUE(window.found);
+  ASSERT_FALSE(window.labels.empty());
+  EXPECT_EQ(window.labels.front(), kScan);
+  const std::vector<std::wstring> order{kScan, kCopy, kDelete};
+  std::size_t next = 0;
+  for (const std::wstring& label : window.labels) {
+    while (next < order.size() && order[next] != label) ++next;
+    EXPECT_LT(next, order.size()) << "unknown or out of order: " << Utf8(label);
+  }
+
+  // Network files mirrored (the control files and the log not), the empty folder made, surplus and
+  // local logs deleted; the local-only folder and the skipped folder's local file kept.
+  EXPECT_EQ(TreeOf(bin_), (std::map<std::wstring, std::string>{
+                              {L"Empty", "<folder>"},
+                              {L"Extra", "<folder>"},
+                              {L"Extra\\keep.txt", "local only"},
+                              {L"KvelaGen.exe", "MZ main"},
+                              {L"Nested", "<folder>"},
+                              {L"Nested\\Deeper", "<folder>"},
+                              {L"Nested\\Deeper\\Deepest", "<folder>"},
+                              {L"Nested\\Deeper\\Deepest\\n.dat", "nested"},
+                              {L"Nested\\top.dat", "top"},
+                              {L"Skipped", "<folder>"},
+                              {L"Skipped\\mine.txt", "skipped"},
+                              {L"a.dll", "alpha new"},
+                              {L"Účetnictví.txt", "účty"},
+                          }));
+  const std::string ini = IniText();
+  EXPECT_NE(ini.find("kvelaupdate=15.12.2026 10:11:12\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("check=" + Today() + "\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("skip=2025-06-01 10:20:30\r\n"), std::string::npos) << ini;
+
+  // Copied files keep the network file's time, so the next run finds nothing to do and leaves the
+  // window at the scan.
+  WriteIni(network_, "KvelaGen.exe /firma");
+  const auto before = TreeOf(bin_);
+  EXPECT_EQ(Run({L"/useerrorlevel"}, &window), 0);
+  EXPECT_EQ(TreeOf(bin_), before);
+  EXPECT_EQ(window.labels, std::vector<std::wstring>{kScan});
+}
+
+TEST_F(SyncRunExeTest, LockedLocalFileStartsFromTheNetworkAndKeepsTheDates) {
+  const std::string iniBefore = IniText();
+  {
+    // Another program holds the outdated local copy open without sharing it.
+    UniqueHandle lock = OpenWithoutSharing(bin_ + L"\\a.dll");
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+  }
+  const auto tree = TreeOf(bin_);
+  const auto file = [&tree](const wchar_t* path) {
+    const auto it = tree.find(path);
+    return it == tree.end() ? std::string("<missing>") : it->second;
+  };
+  EXPECT_EQ(file(L"a.dll"), "alpha, old");
+  // The other files are copied and the surplus is deleted all the same.
+  EXPECT_EQ(file(L"KvelaGen.exe"), "MZ main");
+  EXPECT_EQ(file(L"Nested\\Deeper\\Deepest\\n.dat"), "nested");
+  EXPECT_EQ(tree.count(L"surplus.txt"), 0u);
+  EXPECT_EQ(tree.count(L"Nested\\gone.txt"), 0u);
+  EXPECT_EQ(IniText(), iniBefore);
+}
+
+TEST_F(SyncRunExeTest, NetworkFolderThatIsGoneOrEmptyDeletesNothing) {
+  const auto mirrorBefore = TreeOf(bin_);
+  const std::wstring empty = scratch_.MakeFolder(L"prázdná síť");
+  const struct {
+    const char* name;
+    std::wstring network;
+  } cases[] = {{"missing folder", scratch_.Join(L"nikde\\Kvela")}, {"empty share", empty}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteIni(c.network, "KvelaGen.exe /firma");
+    const std::string iniBefore = IniText();
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+    EXPECT_EQ(TreeOf(bin_), mirrorBefore);
+    EXPECT_EQ(IniText(), iniBefore);
+  }
+}
+
+TEST_F(SyncRunExeTest, CleanRunStartsTheMainProgramLocally) {
+  // The stand-in main program is this test program; the client mirrors it and starts it from BIN.
+  ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (network_ + L"\\KvelaGen.exe").c_str(), FALSE));
+  const std::wstring report = scratch_.Join(L"start.txt");
+  int code = -1;
+  {
+    const ScopedVariables child({{L"GTEST_FILTER", kStandInTest},
+                                 {L"GTEST_ALSO_RUN_DISABLED_TESTS", L"1"},
+                                 {kReportVariable, report}});
+    code = Run({});
+  }
+  EXPECT_EQ(code, 0);
+  const std::string recorded = ReadFileBytes(report).value_or("<not started>");
+  EXPECT_NE(recorded.find("cwd=" + Utf8(bin_) + "\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("cmd=\"" + Utf8(bin_) + "\\KvelaGen.exe\" /firma\n"), std::string::npos) << recorded;
+}
+
+}  // namespace
