@@ -3,6 +3,7 @@
 // skip list. Checked by what it leaves: exit code, update log, configuration, message boxes.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ std::wstring ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dia
 constexpr int LocDir = 1002;
 constexpr int LanDir = 1005;
 constexpr int AppName = 1008;
+constexpr int BitBtn1 = 1009;
 
 class ClientRunTest : public testing::Test {
 protected:
@@ -112,6 +114,9 @@ protected:
   }
 
   std::wstring Ini() const { return local_ + L"\\KvelaClient.ini"; }
+  static std::string IniTextOf(const std::wstring& folder) {
+    return ReadFileBytes(folder + L"\\KvelaClient.ini").value_or("<missing>");
+  }
   std::string IniText() const { return ReadFileBytes(Ini()).value_or("<missing>"); }
   std::vector<std::string> Log() const {
     return LogTexts(ReadFileBytes(local_ + L"\\KvelaClient.log").value_or(""));
@@ -250,6 +255,56 @@ TEST_F(ClientRunTest, HugeLogLosesItsOlderHalf) {
   ASSERT_GT(after.size(), last.size());
   EXPECT_EQ(after.substr(after.size() - last.size()), last);
   EXPECT_EQ(after.find("old 0 "), std::string::npos);
+}
+
+// A workstation that has nothing but the program: the dialog installs the client, the same run
+// synchronises, and the next start runs the ERP from the local copy.
+TEST_F(ClientRunTest, FromAnEmptyFolderTheDialogInstallsAndTheNextStartRunsTheErp) {
+  const std::wstring fresh = scratch_.MakeFolder(L"Nový klient");
+  const std::wstring exe = fresh + L"\\KvelaClient.exe";
+  ASSERT_TRUE(CopyFileW(ClientExePath().c_str(), exe.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(WindowsPathFromHost(KVELA_KVELAGEN_EXE).c_str(), (network_ + L"\\KvelaGen.exe").c_str(), FALSE));
+
+  RunningProcess setup = StartProgram({exe, {L"/useerrorlevel"}, fresh});
+  HWND dialog = WaitForSetupDialog(setup);
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextW(GetDlgItem(dialog, LocDir), fresh.c_str());
+  SetWindowTextW(GetDlgItem(dialog, LanDir), network_.c_str());
+  SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /firma");
+  // Installed into its own folder: no message, the dialog closes and the run goes on.
+  ASSERT_TRUE(PressButton(dialog, BitBtn1));
+  ASSERT_TRUE(setup.WaitForExit(60000));
+  EXPECT_EQ(setup.ExitCode(), 0u) << "the first run synchronises";
+  for (const wchar_t* name : {L"KvelaClient.ini", L"KvelaClient.cmd", L"BIN\\KvelaGen.exe", L"BIN\\KvelaLocalUpdateSkip.txt"})
+    EXPECT_EQ(ReadFileBytes(fresh + L"\\" + name).has_value(), std::wstring(name) != L"BIN\\KvelaLocalUpdateSkip.txt")
+        << std::string(name, name + wcslen(name));
+  EXPECT_TRUE(Contains(IniTextOf(fresh), "\r\ncheck=" + Today() + "\r\n"));
+
+  // The stand-in ERP records where it was started from and with what.
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  const std::wstring record = std::wstring(temp) + L"KvelaGen-demo.txt";
+  (void)DeleteTree(record);
+  RunningProcess start = StartProgram({exe, {}, fresh});
+  ASSERT_TRUE(start.WaitForExit(30000));
+  EXPECT_EQ(start.ExitCode(), 0u);
+  HWND erp = nullptr;
+  for (int i = 0; i < 200 && erp == nullptr; ++i) {
+    erp = FindWindowW(L"KvelaGenDemo", nullptr);
+    if (erp == nullptr) Sleep(50);
+  }
+  ASSERT_NE(erp, nullptr) << "the ERP did not start";
+  PostMessageW(erp, WM_CLOSE, 0, 0);
+  const std::string started = ReadFileBytes(record).value_or("");
+  EXPECT_TRUE(Contains(started, "Parametry: /firma\r\n")) << started;
+  EXPECT_TRUE(Contains(started, "\\BIN\r\n")) << started;
+  EXPECT_FALSE(Contains(IniTextOf(fresh), "KvelaGen missing"));
+
+  // The installation's desktop shortcuts live in the shared test prefix: leave it as it was.
+  wchar_t desktop[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop) == S_OK)
+    for (const wchar_t* name : {L"Kvela.lnk", L"Kvela ze site.lnk", L"Kvela.desktop", L"Kvela ze site.desktop"})
+      (void)DeleteTree(std::wstring(desktop) + L"\\" + name);
 }
 
 TEST_F(ClientRunTest, NotConfiguredTellsTheUser) {
