@@ -15,6 +15,7 @@
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
+#include "support/win/test_text.h"
 #include "support/win/ui_driver.h"
 
 namespace {
@@ -25,27 +26,8 @@ const std::wstring kScan = L"Procházím složky Kvely";
 const std::wstring kCopy = L"Aktualizuji lokálního klienta Kvely";
 const std::wstring kDelete = L"Mažu nadbytečné soubory lokálního klienta Kvely";
 
-std::string Ansi(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
-  return result;
-}
 
-std::string Utf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr, nullptr);
-  return result;
-}
 
-std::string Today() {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  char text[16];
-  snprintf(text, sizeof text, "%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
-  return text;
-}
 
 std::wstring EnvironmentValue(const wchar_t* name) {
   wchar_t value[4096] = {};

@@ -14,6 +14,7 @@
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
+#include "support/win/test_text.h"
 #include "support/win/ui_driver.h"
 
 namespace {
@@ -43,15 +44,6 @@ std::string Narrow(const std::wstring& text) {
   return result;
 }
 
-std::string Ansi(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                      nullptr);
-  return result;
-}
 
 std::wstring Formatted(const SYSTEMTIME& time, bool date) {
   wchar_t buffer[256] = {};

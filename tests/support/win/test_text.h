@@ -1,0 +1,9 @@
+#pragma once
+// Texts the Windows tests compare with what the programs wrote: ANSI (code page of the process)
+// and UTF-8 forms of wide texts, and today's date as the programs write it.
+#include <string>
+
+std::string Ansi(const std::wstring& text);
+std::string Utf8(const std::wstring& text);
+// Today's local date as "yyyy-mm-dd".
+std::string Today();
