@@ -95,8 +95,15 @@ protected:
 
     const std::wstring self = SelfPath();
     CreateDirectoryW((local + L"\\BIN").c_str(), nullptr);
-    for (const std::wstring& standIn : {exe, local + L"\\BIN\\KvelaGen.exe", network_ + L"\\KvelaGen.exe"})
-      ASSERT_TRUE(CopyFileW(self.c_str(), standIn.c_str(), FALSE)) << WideToUtf8(standIn);
+    for (const std::wstring& standIn : {exe, local + L"\\BIN\\KvelaGen.exe", network_ + L"\\KvelaGen.exe"}) {
+      // Wine may still hold the image of the client that has just ended for a moment.
+      bool copied = false;
+      for (int attempt = 0; attempt < 50 && !copied; ++attempt) {
+        copied = CopyFileW(self.c_str(), standIn.c_str(), FALSE) != FALSE;
+        if (!copied) Sleep(100);
+      }
+      ASSERT_TRUE(copied) << WideToUtf8(standIn);
+    }
   }
 
   // Runs the batch file from the local folder with the stand-ins' exit codes; returns what the
