@@ -126,6 +126,7 @@ protected:
     std::vector<SeenBox> seen = WatchUntilExit(process);
     // The decision was "update" (the main program is missing); what runs after it ends with 0 or 1.
     EXPECT_LE(process.ExitCode().value_or(99), 1u);
+    (void)WaitUntilReleased(exe);
     return seen;
   }
 
@@ -149,6 +150,7 @@ protected:
     EXPECT_TRUE(process.Started()) << process.StartError();
     run.boxes = WatchUntilExit(process);
     EXPECT_EQ(process.ExitCode().value_or(99), 0u);
+    (void)WaitUntilReleased(exe);
     run.report = ReadFileBytes(report).value_or("<no report>");
     return run;
   }

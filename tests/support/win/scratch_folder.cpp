@@ -171,3 +171,17 @@ UniqueHandle OpenWithoutSharing(const std::wstring& path) {
   return UniqueHandle(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
+
+bool WaitUntilReleased(const std::wstring& path, unsigned long timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  for (;;) {
+    HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return true;
+    }
+    if (GetLastError() != ERROR_SHARING_VIOLATION || GetTickCount64() >= deadline) return false;
+    Sleep(50);
+  }
+}

@@ -48,3 +48,7 @@ std::wstring LongPathForm(std::wstring_view path);
 // Opens an existing file for reading and shares nothing with anyone, so that every other open,
 // rename or delete of it fails with a sharing violation until the handle is closed.
 [[nodiscard]] UniqueHandle OpenWithoutSharing(const std::wstring& path);
+
+// Waits until nothing holds the file any more (Wine may keep the image of a program that has just
+// ended for a moment); true when it could be opened for writing without sharing within the time.
+[[nodiscard]] bool WaitUntilReleased(const std::wstring& path, unsigned long timeoutMs = 5000);
