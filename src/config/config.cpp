@@ -52,19 +52,47 @@ void TConfig::SelectSection(std::string_view section) {
     name = Trim(name);
   }
   if (name.size() > kMaxSectionName) name.resize(kMaxSectionName);
-  section_ = std::move(name);
+  section_ = MapSectionName(name);
 }
 
+std::string TConfig::GetSection() const { return UnmapSectionName(section_); }
+
+std::string TConfig::MapSectionName(std::string_view name) const { return std::string(name); }
+
+std::string TConfig::UnmapSectionName(std::string_view name) const { return std::string(name); }
+
+bool TConfig::IsReady() const { return true; }
+
 std::string TConfig::ReadString(std::string_view key, std::string_view defaultValue) const {
-  CheckOpen(false);
-  CheckSection(key);
+  CheckRead(key);
   return ini_->ReadString(section_, key, defaultValue);
 }
 
 void TConfig::WriteString(std::string_view key, std::string_view value) {
-  CheckOpen(true);
-  CheckSection(key);
+  CheckWrite(key);
   ini_->WriteString(section_, key, value);
+  modified_ = true;
+}
+
+std::string TConfig::ReadStringAlt(std::string_view key, std::string_view defaultValue) const {
+  CheckRead(key);
+  return ini_->ReadStringAlt(section_, key, defaultValue);
+}
+
+void TConfig::WriteStringAlt(std::string_view key, std::string_view value) {
+  CheckWrite(key);
+  ini_->WriteStringAlt(section_, key, value);
+  modified_ = true;
+}
+
+std::string TConfig::ReadMultiline(std::string_view key, std::string_view defaultValue) const {
+  CheckRead(key);
+  return ini_->ReadMultiline(section_, key, defaultValue);
+}
+
+void TConfig::WriteMultiline(std::string_view key, std::string_view value) {
+  CheckWrite(key);
+  ini_->WriteMultiline(section_, key, value);
   modified_ = true;
 }
 
@@ -83,6 +111,16 @@ void TConfig::Close() {
 void TConfig::CheckOpen(bool forWriting) const {
   if (!ini_) throw EInvalidSection("Zadny config neni otevren");
   if (forWriting && ini_->ReadOnly()) throw EReadOnlyWriting("Writing field to ReadOnly TConfig object");
+}
+
+void TConfig::CheckRead(std::string_view key) const {
+  CheckOpen(false);
+  CheckSection(key);
+}
+
+void TConfig::CheckWrite(std::string_view key) {
+  CheckOpen(true);
+  CheckSection(key);
 }
 
 void TConfig::CheckSection(std::string_view key) const {

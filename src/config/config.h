@@ -1,29 +1,106 @@
 #pragma once
 // TConfig: the facade over one INI backend. Every use constructs it, opens a file, reads or writes a
 // few values, saves when it wrote, and destroys it; nothing is held open between uses.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config_errors.h"
 #include "config/stream_ini_file.h"
+#include "config/typed_values.h"
+#include "system/date_time.h"
 #include "system/file_store.h"
 
 class TConfig {
 public:
   explicit TConfig(IFileStore& files);
-  ~TConfig();  // saves when modified, then closes; never throws
+  virtual ~TConfig();  // saves when modified, then closes; never throws
   TConfig(const TConfig&) = delete;
   TConfig& operator=(const TConfig&) = delete;
 
   void OpenIniFile(const std::string& fileName);
   void SetReadOnly(bool readOnly);
   [[nodiscard]] bool IsReadOnly() const;
-  void SelectSection(std::string_view section);
-  [[nodiscard]] const std::string& GetSection() const { return section_; }
-  [[nodiscard]] std::string ReadString(std::string_view key, std::string_view defaultValue) const;
-  void WriteString(std::string_view key, std::string_view value);
-  void UpdateFile();
+  // The normalised name passes through MapSectionName before it becomes the current section.
+  virtual void SelectSection(std::string_view section);
+  // The current section, passed through UnmapSectionName.
+  [[nodiscard]] virtual std::string GetSection() const;
+  // Hooks for a derived facade that maps section names (for example to prefix them); identity here.
+  [[nodiscard]] virtual std::string MapSectionName(std::string_view name) const;
+  [[nodiscard]] virtual std::string UnmapSectionName(std::string_view name) const;
+  [[nodiscard]] virtual bool IsReady() const;
+  [[nodiscard]] virtual std::string ReadString(std::string_view key, std::string_view defaultValue) const;
+  virtual void WriteString(std::string_view key, std::string_view value);
+  [[nodiscard]] virtual std::string ReadStringAlt(std::string_view key, std::string_view defaultValue) const;
+  virtual void WriteStringAlt(std::string_view key, std::string_view value);
+  [[nodiscard]] virtual std::string ReadMultiline(std::string_view key, std::string_view defaultValue) const;
+  virtual void WriteMultiline(std::string_view key, std::string_view value);
+
+  // Typed values of the current section (config_values.cpp).
+  [[nodiscard]] virtual int32_t ReadInteger(std::string_view key, int32_t defaultValue) const;
+  virtual void WriteInteger(std::string_view key, int32_t value);
+  [[nodiscard]] virtual int32_t ReadIntegerAlt(std::string_view key, int32_t defaultValue) const;
+  virtual void WriteIntegerAlt(std::string_view key, int32_t value);
+  [[nodiscard]] virtual int32_t ReadIntegerAlt2(std::string_view key, int32_t defaultValue) const;
+  virtual void WriteIntegerAlt2(std::string_view key, int32_t value);
+  [[nodiscard]] virtual int64_t ReadInt64(std::string_view key, int64_t defaultValue) const;
+  virtual void WriteInt64(std::string_view key, int64_t value);
+  [[nodiscard]] virtual double ReadFloat(std::string_view key, double defaultValue) const;
+  virtual void WriteFloat(std::string_view key, double value);
+  [[nodiscard]] virtual bool ReadBool(std::string_view key, bool defaultValue) const;
+  [[nodiscard]] virtual bool ReadBoolAlt(std::string_view key, bool defaultValue) const;
+  virtual void WriteBool(std::string_view key, bool value);
+  virtual void WriteBoolAlt(std::string_view key, bool value);
+  // The stored bytes are put at the stream's position, which stays; the bytes from there to the end.
+  virtual size_t ReadBinary(std::string_view key, TByteStream& stream) const;
+  virtual void WriteBinary(std::string_view key, const TByteStream& stream);
+  [[nodiscard]] virtual TDateTime ReadDate(std::string_view key, TDateTime defaultValue) const;
+  virtual void WriteDate(std::string_view key, TDateTime value);
+  virtual void WriteTime(std::string_view key, TDateTime value);
+  // Days since 1 January 1600 (day 0); -1 when no date is stored.
+  [[nodiscard]] virtual int ReadDayNumber(std::string_view key) const;
+  virtual void WriteDayNumber(std::string_view key, int dayNumber);
+  // Seconds since midnight of a "hh:mm:ss" value; 0 when missing or malformed.
+  [[nodiscard]] virtual int ReadSeconds(std::string_view key) const;
+  virtual void WriteSeconds(std::string_view key, int seconds);
+  [[nodiscard]] virtual TDateTime ReadDateTimeText(std::string_view key, TDateTime defaultValue) const;
+  [[nodiscard]] virtual TDateTime ReadDateTime(std::string_view key, TDateTime defaultValue) const;
+  virtual void WriteDateTimeText(std::string_view key, TDateTime value);
+  virtual void WriteDateTime(std::string_view key, TDateTime value);
+  // Copies at most size bytes of the stored data into the buffer; the rest stays as it was.
+  virtual bool ReadBuffer(std::string_view key, void* buffer, uint16_t size) const;
+  virtual void WriteBuffer(std::string_view key, const void* buffer, uint16_t size);
+  virtual void ReadHostPort(std::string_view key, std::string_view defaultText, int& port, std::string& host) const;
+  virtual void WriteHostPort(std::string_view key, std::string_view host, int port);
+
+  // Sections and keys named as arguments, used as given (config_sections.cpp).
+  virtual void ReadSections(std::vector<std::string>& names) const;
+  virtual void ReadSection(std::string_view section, std::vector<std::string>& names) const;
+  virtual void ReadSectionValues(std::string_view section, std::vector<std::string>& values) const;
+  virtual void ReadSectionKeys(std::string_view section, std::vector<std::string>& names) const;
+  virtual void EraseSection(std::string_view section);
+  virtual void DeleteKey(std::string_view section, std::string_view key);
+  [[nodiscard]] virtual bool SectionExists(std::string_view section) const;
+  [[nodiscard]] virtual bool ValueExists(std::string_view section, std::string_view key) const;
+  virtual bool EraseCurrentSectionIfEmpty();
+  virtual bool EraseSectionIfEmpty(std::string_view section);
+  virtual bool DeleteKeyIfEmpty(std::string_view section, std::string_view key);
+  virtual bool DeleteCurrentKeyIfEmpty(std::string_view key);
+  virtual void ClearSection(std::string_view section);
+  virtual void WriteSectionLines(std::string_view section, const std::vector<std::string>& lines);
+  virtual void UpdateFile();
+  [[nodiscard]] virtual bool KeyExists(std::string_view section, std::string_view key) const;
+  virtual void Clear();
+  virtual void SaveToLines(std::vector<std::string>& lines) const;
+  virtual void LoadFromLines(const std::vector<std::string>& lines);
+  // The same for the current section.
+  void ReadCurrentSectionValues(std::vector<std::string>& values) const;
+  void DeleteCurrentKey(std::string_view key);
+  void WriteCurrentSectionLines(const std::vector<std::string>& lines);
+
   void Close();
 
   [[nodiscard]] bool IsOpen() const { return ini_ != nullptr; }
@@ -34,6 +111,9 @@ public:
 private:
   void CheckOpen(bool forWriting) const;
   void CheckSection(std::string_view key) const;
+  // The guards of a read or a write of a key in the current section.
+  void CheckRead(std::string_view key) const;
+  void CheckWrite(std::string_view key);
 
   IFileStore& files_;
   std::unique_ptr<TStreamIniFile> ini_;

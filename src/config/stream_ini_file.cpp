@@ -5,30 +5,14 @@
 #include <utility>
 
 #include "config/ansi_case.h"
+#include "config/commented_cache.h"
+#include "config/ini_lines.h"
 #include "system/exception.h"
 #include "system/paths.h"
 #include "system/text.h"
 #include "system/text_lines.h"
 
 namespace {
-
-// A trimmed line that starts with "[" and ends with "]".
-bool IsHeader(std::string_view trimmed) {
-  return trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']';
-}
-
-std::string HeaderLine(std::string_view name) {
-  std::string line;
-  line.reserve(name.size() + 2);
-  line += '[';
-  line += name;
-  line += ']';
-  return line;
-}
-
-std::string HeaderName(std::string_view trimmedHeader) {
-  return Trim(trimmedHeader.substr(1, trimmedHeader.size() - 2));
-}
 
 // Blanks around the first "=" removed; a text without "=" stays as it is.
 std::string NormalEntry(const std::string& trimmed) {
@@ -37,36 +21,14 @@ std::string NormalEntry(const std::string& trimmed) {
   return Trim(std::string_view(trimmed).substr(0, eq)) + "=" + Trim(std::string_view(trimmed).substr(eq + 1));
 }
 
-// Remembers the first spelling of each name; true when a name arrives in a second spelling.
-bool ClashesInCase(std::map<std::string, std::string>& seen, const std::string& name) {
-  const auto [it, inserted] = seen.emplace(AnsiUpperCase1250(name), name);
-  return !inserted && it->second != name;
-}
-
-// Case-sensitive exactly when two headers, or two entries under one header, differ only in case.
-bool NeedsCaseSensitive(const std::vector<std::string>& lines) {
-  std::map<std::string, std::string> headers;
-  std::map<std::string, std::string> keys;
-  bool inSection = false;
-  for (const std::string& line : lines) {
-    const std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') continue;
-    if (IsHeader(trimmed)) {
-      if (ClashesInCase(headers, HeaderName(trimmed))) return true;
-      keys.clear();  // every header starts its own group, also a repeated one
-      inSection = true;
-      continue;
-    }
-    if (!inSection) continue;
-    if (ClashesInCase(keys, Trim(std::string_view(trimmed).substr(0, trimmed.find('='))))) return true;
-  }
-  return false;
-}
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 }  // namespace
 
 TStreamIniFile::TStreamIniFile(IFileStore& files, bool commentSpace)
     : files_(files), commentSpace_(commentSpace) {}
+
+TStreamIniFile::~TStreamIniFile() = default;
 
 void TStreamIniFile::LoadFromFile(const std::string& fileName) {
   fileName_ = fileName;
@@ -74,12 +36,28 @@ void TStreamIniFile::LoadFromFile(const std::string& fileName) {
   const TReadResult result = files_.ReadAll(fileName, bytes);
   // An unreadable file loads as empty, but is remembered so that UpdateFile leaves it alone.
   loadFailed_ = result == TReadResult::Failed;
+  utf8File_ = false;
+  if (result == TReadResult::Ok && bytes.compare(0, kUtf8Mark.size(), kUtf8Mark) == 0) {
+    // Saved as UTF-8 by an editor: the text is taken into the code page the program works in (byte
+    // for byte where no conversion is known) and written back as UTF-8 with its mark. Bytes that are
+    // no valid UTF-8 stay as they are, and the file then goes back without the mark.
+    std::string ansi;
+    const ITextCoding* coding = files_.TextCoding();
+    if (!coding) {
+      bytes.erase(0, kUtf8Mark.size());
+      utf8File_ = true;
+    } else if (coding->Utf8ToAnsi(std::string_view(bytes).substr(kUtf8Mark.size()), ansi)) {
+      bytes = std::move(ansi);
+      utf8File_ = true;
+    } else {
+      bytes.erase(0, kUtf8Mark.size());
+    }
+  }
   LoadFromLines(result == TReadResult::Ok ? SplitLines(bytes) : std::vector<std::string>());
 }
 
 void TStreamIniFile::LoadFromLines(const std::vector<std::string>& lines) {
   BuildCommentCache(lines);
-  caseSensitive_ = NeedsCaseSensitive(lines);
   SetLines(lines);
 }
 
@@ -87,8 +65,9 @@ void TStreamIniFile::SetLines(const std::vector<std::string>& lines) {
   sections_.clear();
   for (const std::string& line : lines) {
     const std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == ';') continue;
-    if (IsHeader(trimmed)) {
+    // Lines starting with ";" or "#" are comments; the comment keeper remembers them.
+    if (trimmed.empty() || IsCommentLine(trimmed)) continue;
+    if (IsHeaderLine(trimmed)) {
       sections_.push_back(TIniSection{HeaderName(trimmed), {}});
       continue;
     }
@@ -169,7 +148,7 @@ void TStreamIniFile::RewriteSection(std::string_view section, const std::vector<
   size_t end = text.size();
   for (size_t i = 0; i < text.size(); ++i) {
     const std::string trimmed = Trim(text[i]);
-    if (!IsHeader(trimmed)) continue;
+    if (!IsHeaderLine(trimmed)) continue;
     const bool wanted = SameName(HeaderName(trimmed), name);
     if (wanted) {
       start = i;
@@ -229,31 +208,35 @@ void TStreamIniFile::UpdateFile() {
   // A folder that cannot be created makes the write below fail, and write failures go unreported:
   // the next start tries again.
   (void)files_.ForceDirs(folder);
-  (void)files_.ReplaceAll(fileName_, JoinLines(lines));
+  std::string bytes = JoinLines(lines);
+  if (utf8File_) {
+    const ITextCoding* coding = files_.TextCoding();
+    bytes = std::string(kUtf8Mark) + (coding ? coding->AnsiToUtf8(bytes) : bytes);
+  }
+  (void)files_.ReplaceAll(fileName_, bytes);
 }
 
 void TStreamIniFile::BuildCommentCache(const std::vector<std::string>& lines) {
-  // The old keeper goes; a new one remembers the comments of a non-empty text.
-  comments_ = nullptr;
-  hasKeeper_ = !lines.empty();
+  comments_.reset();
+  if (!lines.empty()) {
+    comments_ = std::make_unique<TCommentedCache>(commentSpace_, this);
+    comments_->Parse(lines);
+  }
+  caseSensitive_ = comments_ && comments_->IsCaseSensitive();
 }
 
-void TStreamIniFile::MergeSectionComments([[maybe_unused]] const std::string& header,
-                                          [[maybe_unused]] const std::vector<std::string>& lines) {
-  // The keeper takes over the comments of the rewritten section; one exists from here on.
-  hasKeeper_ = true;
+void TStreamIniFile::MergeSectionComments(const std::string& header, const std::vector<std::string>& lines) {
+  TCommentedCache section(commentSpace_, this);
+  std::vector<std::string> text;
+  text.reserve(lines.size() + 1);
+  text.push_back(header);
+  text.insert(text.end(), lines.begin(), lines.end());
+  section.Parse(text);
+  const bool force = !comments_;
+  if (!comments_) comments_ = std::make_unique<TCommentedCache>(commentSpace_, this);
+  comments_->Merge(section, caseSensitive_, force);
 }
 
 void TStreamIniFile::ApplyComments(std::vector<std::string>& lines) {
-  if (!hasKeeper_) return;
-  // The keeper's layout without remembered comments: trimmed lines, no blank lines but one before
-  // every header.
-  std::vector<std::string> out;
-  for (const std::string& line : lines) {
-    std::string trimmed = Trim(line);
-    if (trimmed.empty()) continue;
-    if (IsHeader(trimmed)) out.emplace_back();
-    out.push_back(std::move(trimmed));
-  }
-  lines = std::move(out);
+  if (comments_) comments_->Apply(*this, lines, caseSensitive_);
 }

@@ -1,14 +1,18 @@
 #pragma once
 // TStreamIniFile: the INI backend of TConfig. It reads the whole file into memory when loaded,
-// answers reads and writes from memory and writes the whole text back on UpdateFile.
+// answers reads and writes from memory and writes the whole text back on UpdateFile. Its comment
+// keeper (TCommentedCache) puts the comments of the loaded text back into the written one.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/typed_values.h"
+#include "system/date_time.h"
 #include "system/file_store.h"
 
-// The comment keeper; it hooks into the store at BuildCommentCache, MergeSectionComments and
-// ApplyComments.
 class TCommentedCache;
 
 // One section of the content. An entry is normally "name=value" but may be a text without "=".
@@ -20,10 +24,12 @@ struct TIniSection {
 class TStreamIniFile {
 public:
   TStreamIniFile(IFileStore& files, bool commentSpace);
+  ~TStreamIniFile();
   TStreamIniFile(const TStreamIniFile&) = delete;
   TStreamIniFile& operator=(const TStreamIniFile&) = delete;
 
-  // Reads the file (a missing or unreadable one gives no lines) and remembers it as destination.
+  // Reads the file (a missing or unreadable one gives no lines) and remembers it as destination. A
+  // file that starts with the UTF-8 byte-order mark is read as UTF-8 and written back so.
   void LoadFromFile(const std::string& fileName);
   // Replaces content, comments and case mode by those of the lines.
   void LoadFromLines(const std::vector<std::string>& lines);
@@ -37,12 +43,62 @@ public:
   [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
-  // Replaces the block of the named section in the text by the given lines and parses it back.
+  // Replaces the block of the named section in the text by the given lines and parses it back; the
+  // comment lines among them become the comments of the section and its keys.
   void RewriteSection(std::string_view section, const std::vector<std::string>& lines);
   // Normalises every section and writes the text to the destination. Nothing happens when read-only
   // or when the file existed but could not be read. Throws Exception when the destination has no
   // folder part; failures to write are not reported.
   void UpdateFile();
+
+  // Typed values, each stored as text through ReadString and WriteString; a malformed text reads as
+  // the default.
+  [[nodiscard]] int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const;
+  void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+  [[nodiscard]] bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+  // Keeps the style of the stored value: On/Off, Yes/No, Ano/Ne, 1/0, else True/False.
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+  // Adds the stored bytes at the stream's position (which stays); the bytes from there to the end.
+  size_t ReadBinaryStream(std::string_view section, std::string_view key, TByteStream& stream) const;
+  [[nodiscard]] TDateTime ReadDate(std::string_view section, std::string_view key, TDateTime defaultValue) const;
+  [[nodiscard]] TDateTime ReadDateTime(std::string_view section, std::string_view key, TDateTime defaultValue) const;
+  [[nodiscard]] double ReadFloat(std::string_view section, std::string_view key, double defaultValue) const;
+  [[nodiscard]] TDateTime ReadTime(std::string_view section, std::string_view key, TDateTime defaultValue) const;
+  // The bytes from the stream's position to its end, as hexadecimal digits.
+  void WriteBinaryStream(std::string_view section, std::string_view key, const TByteStream& stream);
+  void WriteDate(std::string_view section, std::string_view key, TDateTime value);
+  void WriteDateTime(std::string_view section, std::string_view key, TDateTime value);
+  void WriteFloat(std::string_view section, std::string_view key, double value);
+  void WriteTime(std::string_view section, std::string_view key, TDateTime value);
+  // Entry names of the section in order (an entry without "=" gives an empty name).
+  void ReadSection(std::string_view section, std::vector<std::string>& names) const;
+  // Names of all sections in order, repeated names included.
+  void ReadSections(std::vector<std::string>& names) const;
+  // The section's entry lines.
+  void ReadSectionValues(std::string_view section, std::vector<std::string>& values) const;
+  // Removes the last section of that name; an empty name does nothing.
+  void EraseSection(std::string_view section);
+  // Removes the last entry of that name from the section.
+  void DeleteKey(std::string_view section, std::string_view key);
+  [[nodiscard]] int32_t ReadIntegerAlt(std::string_view section, std::string_view key, int32_t defaultValue) const;
+  void WriteIntegerAlt(std::string_view section, std::string_view key, int32_t value);
+  [[nodiscard]] int32_t ReadIntegerAlt2(std::string_view section, std::string_view key, int32_t defaultValue) const;
+  void WriteIntegerAlt2(std::string_view section, std::string_view key, int32_t value);
+  [[nodiscard]] int64_t ReadInt64(std::string_view section, std::string_view key, int64_t defaultValue) const;
+  void WriteInt64(std::string_view section, std::string_view key, int64_t value);
+  [[nodiscard]] std::string ReadStringAlt(std::string_view section, std::string_view key,
+                                          std::string_view defaultValue) const;
+  void WriteStringAlt(std::string_view section, std::string_view key, std::string_view value);
+  // Line ends travel as "_:<br>:_" inside one value.
+  [[nodiscard]] std::string ReadMultiline(std::string_view section, std::string_view key,
+                                          std::string_view defaultValue) const;
+  void WriteMultiline(std::string_view section, std::string_view key, std::string_view value);
+  // The section holds at least one entry line.
+  [[nodiscard]] bool SectionExists(std::string_view section) const;
+  // The section's entry names, compared ignoring case, include the key.
+  [[nodiscard]] bool ValueExists(std::string_view section, std::string_view key) const;
+  // Empties the content; the remembered comments stay.
+  void Clear();
 
   [[nodiscard]] bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -51,7 +107,14 @@ public:
   [[nodiscard]] const std::string& FileName() const { return fileName_; }
   // The file existed at load but could not be read; it is then never overwritten.
   [[nodiscard]] bool LoadFailed() const { return loadFailed_; }
+  // The file was read as UTF-8 (it started with the byte-order mark) and is written back so.
+  [[nodiscard]] bool Utf8File() const { return utf8File_; }
   [[nodiscard]] const std::vector<TIniSection>& Sections() const { return sections_; }
+  // The comment keeper; null while nothing was loaded and no section was written back.
+  [[nodiscard]] TCommentedCache* Comments() const { return comments_.get(); }
+  // The number and date formats of the system, for ReadFloat, ReadDate and the like.
+  [[nodiscard]] const TFormatSettings& FormatSettings() const { return formats_; }
+  void SetFormatSettings(const TFormatSettings& formats) { formats_ = formats; }
 
 private:
   [[nodiscard]] bool SameName(std::string_view a, std::string_view b) const;
@@ -60,7 +123,8 @@ private:
   // Index of the last entry "key=..." of the section, or -1.
   [[nodiscard]] int FindEntry(const TIniSection& section, std::string_view key) const;
 
-  // Comment keeper hook points.
+  // The comment keeper's hooks: built at every load, merged with each rewritten section, applied to
+  // the written text.
   void BuildCommentCache(const std::vector<std::string>& lines);
   void MergeSectionComments(const std::string& header, const std::vector<std::string>& lines);
   void ApplyComments(std::vector<std::string>& lines);
@@ -72,11 +136,7 @@ private:
   bool commentSpace_;
   bool readOnly_ = false;
   bool loadFailed_ = false;
-
-  // The comment keeper is not part of the store yet, so comments_ stays null. hasKeeper_ records
-  // when a keeper would exist (a non-empty text was loaded or a section was written back): from then
-  // on the written text takes the keeper's layout, which for a text without comments is an empty
-  // line before every header and no other blank lines.
-  TCommentedCache* comments_ = nullptr;
-  bool hasKeeper_ = false;
+  bool utf8File_ = false;
+  std::unique_ptr<TCommentedCache> comments_;
+  TFormatSettings formats_;
 };

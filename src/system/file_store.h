@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/text_coding.h"
+
 enum class TReadResult { Ok, Missing, Failed };
 
 class IFileStore {
@@ -22,4 +24,7 @@ public:
   virtual int64_t Size(const std::string& path) = 0;
   // Creates the folder with every missing level.
   virtual bool ForceDirs(const std::string& folder) = 0;
+  // How the system's 8-bit text converts to and from UTF-8; null where that is not known, and files
+  // saved as UTF-8 are then taken byte for byte.
+  [[nodiscard]] virtual const ITextCoding* TextCoding() const { return nullptr; }
 };

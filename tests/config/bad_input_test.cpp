@@ -26,12 +26,15 @@ protected:
   }
 };
 
-TEST_F(BadInputTest, ByteOrderMarkHidesTheFirstHeader) {
-  auto ini = Load("\xEF\xBB\xBF[dirs]\r\nlocal=C:\\Kvela\r\n[dates]\r\ncheck=1\r\n");
-  EXPECT_EQ(ini->ReadString("dirs", "local", "<def>"), "<def>");
-  EXPECT_EQ(ini->ReadString("dates", "check", ""), "1");
+TEST_F(BadInputTest, ByteOrderMarkWithoutKnownCodingKeepsTheBytes) {
+  // Where the store knows no conversion, a UTF-8 file is taken byte for byte: the mark no longer
+  // hides the first header, and the text goes back with its mark.
+  const std::string text = "\xEF\xBB\xBF[dirs]\r\nlocal=C:\\\xC3\x9A\xC4\x8Dty\r\n[dates]\r\ncheck=1\r\n";
+  auto ini = Load(text);
+  EXPECT_TRUE(ini->Utf8File());
+  EXPECT_EQ(ini->ReadString("dirs", "local", "<def>"), "C:\\\xC3\x9A\xC4\x8Dty");
   ini->UpdateFile();
-  EXPECT_EQ(files.Bytes(kPath), "\r\n[dates]\r\ncheck=1\r\n");
+  EXPECT_EQ(files.Bytes(kPath), "\xEF\xBB\xBF\r\n[dirs]\r\nlocal=C:\\\xC3\x9A\xC4\x8Dty\r\n\r\n[dates]\r\ncheck=1\r\n");
 }
 
 TEST_F(BadInputTest, LineEnds) {

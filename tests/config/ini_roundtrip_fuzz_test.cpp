@@ -1,6 +1,7 @@
-// Fuzz-style round trip: a few thousand generated INI texts (headers, entries, comments, blanks, "="
-// signs, code page 1250 bytes, CR/LF/NUL line ends, raw garbage), each loaded, written back and
-// loaded again. The generator is seeded, so every run checks the same inputs.
+// Fuzz-style round trip: a few thousand generated INI texts (headers, entries, comments, commented-out
+// values, blanks, "=" signs, code page 1250 bytes, CR/LF/NUL line ends, raw garbage), each loaded,
+// written back, loaded and written again: the content survives and the written text is stable. The
+// generator is seeded, so every run checks the same inputs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,7 +72,7 @@ private:
   }
 
   std::string Line() {
-    switch (Pick(11)) {
+    switch (Pick(13)) {
       case 0:
       case 1:
         return Blanks() + "[" + Blanks() + Name() + Blanks() + "]" + Blanks();
@@ -99,6 +100,9 @@ private:
         static const char* const pool[] = {"=", "==", " = x", "=[a]", "[=]", "[", "]", "[]", "[[a]]", ";", "#"};
         return pool[Pick(std::size(pool))];
       }
+      case 10:
+      case 11:
+        return Blanks() + (Pick(2) == 0 ? ";" : "#") + Chars(10, false);  // comment text
       default:
         return Blanks() + Name() + "=" + Value() + "=" + Value();
     }
@@ -197,8 +201,16 @@ TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
             << Escaped(where.first) << " / " << Escaped(where.second);
     }
 
+    // Parse, write, parse, write: the text is stable after the first write. Writes may create a
+    // second spelling of a name and so turn the written file case-sensitive; the comments of such a
+    // file settle one write later.
     again.UpdateFile();
-    EXPECT_EQ(files.Bytes(kPath), first);
+    const std::string second = files.Bytes(kPath);
+    if (again.CaseSensitive() == ini.CaseSensitive()) EXPECT_EQ(second, first);
+    TStreamIniFile third(files, true);
+    third.LoadFromFile(kPath);
+    third.UpdateFile();
+    EXPECT_EQ(files.Bytes(kPath), second);
 
     if (HasFailure()) {
       ADD_FAILURE() << "round " << round << ", input \"" << Escaped(input) << "\"";

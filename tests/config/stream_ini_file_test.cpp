@@ -30,14 +30,14 @@ TEST_F(StreamIniFileTest, ParsesSectionsAndEntries) {
       "  [ dirs ]  ",
       "\t local = C:\\Kvela  ",
       ";local=commented",
-      "#hash = 2",
+      "#hash = 2",  // "#" starts a comment as ";" does
       "novalue",
       "",
       "eq= a = b ",
       "[dates]",
       "check=",
   });
-  EXPECT_EQ(PlainLines(ini), (Lines{"[dirs]", "local=C:\\Kvela", "#hash=2", "novalue", "eq=a = b", "", "[dates]",
+  EXPECT_EQ(PlainLines(ini), (Lines{"[dirs]", "local=C:\\Kvela", "novalue", "eq=a = b", "", "[dates]",
                                     "check=", ""}));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // IFileStore over the Win32 file API, with long-path prefixes and wide names.
 #include "system/file_store.h"
+#include "system/win/win_text_coding.h"
 
 class WinFileStore final : public IFileStore {
 public:
@@ -9,4 +10,8 @@ public:
   bool Append(const std::string& path, std::string_view bytes) override;
   int64_t Size(const std::string& path) override;
   bool ForceDirs(const std::string& folder) override;
+  [[nodiscard]] const ITextCoding* TextCoding() const override { return &coding_; }
+
+private:
+  WinTextCoding coding_;
 };

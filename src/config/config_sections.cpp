@@ -1,0 +1,142 @@
+// TConfig's operations on whole sections, keys named as arguments and the whole content.
+#include <string>
+#include <utility>
+
+#include "config/ansi_case.h"
+#include "config/config.h"
+#include "system/text.h"
+
+namespace {
+
+// Puts the current section back as it was when a conditional removal ends, also when it raises.
+struct TSectionRestore {
+  std::string& Section;
+  std::string Previous;
+  ~TSectionRestore() { Section = std::move(Previous); }
+};
+
+}  // namespace
+
+void TConfig::ReadSections(std::vector<std::string>& names) const {
+  CheckOpen(false);
+  ini_->ReadSections(names);
+}
+
+void TConfig::ReadSection(std::string_view section, std::vector<std::string>& names) const {
+  CheckOpen(false);
+  ini_->ReadSection(section, names);
+}
+
+void TConfig::ReadSectionValues(std::string_view section, std::vector<std::string>& values) const {
+  CheckOpen(false);
+  ini_->ReadSectionValues(section, values);
+}
+
+void TConfig::ReadSectionKeys(std::string_view section, std::vector<std::string>& names) const {
+  ReadSection(section, names);
+}
+
+void TConfig::ReadCurrentSectionValues(std::vector<std::string>& values) const {
+  CheckOpen(false);
+  CheckSection("");
+  ini_->ReadSectionValues(section_, values);
+}
+
+void TConfig::EraseSection(std::string_view section) {
+  CheckOpen(true);
+  ini_->EraseSection(section);
+  modified_ = true;
+}
+
+void TConfig::DeleteKey(std::string_view section, std::string_view key) {
+  CheckOpen(true);
+  ini_->DeleteKey(section, key);
+  modified_ = true;
+}
+
+void TConfig::DeleteCurrentKey(std::string_view key) {
+  CheckWrite(key);
+  ini_->DeleteKey(section_, key);
+  modified_ = true;
+}
+
+bool TConfig::SectionExists(std::string_view section) const {
+  CheckOpen(false);
+  return ini_->SectionExists(section);
+}
+
+bool TConfig::KeyExists(std::string_view section, std::string_view key) const {
+  CheckOpen(false);
+  std::vector<std::string> names;
+  ini_->ReadSection(section, names);
+  for (const std::string& name : names)
+    if (AnsiSameText1250(name, key)) return true;
+  return false;
+}
+
+bool TConfig::ValueExists(std::string_view section, std::string_view key) const {
+  CheckOpen(false);
+  return ini_->SectionExists(section) && ini_->ValueExists(section, key);
+}
+
+bool TConfig::EraseCurrentSectionIfEmpty() { return EraseSectionIfEmpty(GetSection()); }
+
+bool TConfig::EraseSectionIfEmpty(std::string_view section) {
+  const TSectionRestore restore{section_, section_};
+  SelectSection(section);
+  if (!SectionExists(section_)) return false;
+  std::vector<std::string> values;
+  ReadCurrentSectionValues(values);
+  for (const std::string& line : values) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos && !Trim(std::string_view(line).substr(eq + 1)).empty()) return false;
+  }
+  EraseSection(section_);
+  return true;
+}
+
+bool TConfig::DeleteKeyIfEmpty(std::string_view section, std::string_view key) {
+  const TSectionRestore restore{section_, section_};
+  SelectSection(section);
+  if (!ValueExists(section_, key) || !Trim(ReadString(key, "")).empty()) return false;
+  DeleteCurrentKey(key);
+  return true;
+}
+
+bool TConfig::DeleteCurrentKeyIfEmpty(std::string_view key) { return DeleteKeyIfEmpty(GetSection(), key); }
+
+void TConfig::ClearSection(std::string_view section) {
+  const TSectionRestore restore{section_, section_};
+  SelectSection(section);
+  if (SectionExists(section_)) WriteCurrentSectionLines({});
+}
+
+void TConfig::WriteSectionLines(std::string_view section, const std::vector<std::string>& lines) {
+  CheckOpen(true);
+  ini_->RewriteSection(section, lines);
+  modified_ = true;
+}
+
+void TConfig::WriteCurrentSectionLines(const std::vector<std::string>& lines) {
+  CheckOpen(true);
+  CheckSection("");
+  ini_->RewriteSection(section_, lines);
+  modified_ = true;
+}
+
+void TConfig::Clear() {
+  CheckOpen(true);
+  ini_->Clear();
+  modified_ = true;
+}
+
+void TConfig::SaveToLines(std::vector<std::string>& lines) const {
+  CheckOpen(false);
+  ini_->SaveToLines(lines);
+}
+
+void TConfig::LoadFromLines(const std::vector<std::string>& lines) {
+  CheckOpen(true);
+  ini_->LoadFromLines(lines);
+  modified_ = true;
+}

@@ -1,0 +1,182 @@
+// TStreamIniFile's typed values and its operations on whole sections. Every value is stored as text
+// through ReadString and WriteString, so the file format is the same for all of them.
+#include <cmath>
+
+#include "config/ansi_case.h"
+#include "config/stream_ini_file.h"
+#include "system/text.h"
+
+namespace {
+
+// No stored value holds a zero byte (a zero byte ends the text of a file), so this marks "missing".
+const std::string kMissing(1, '\0');
+
+}  // namespace
+
+int32_t TStreamIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {
+  int32_t value = 0;
+  return ParseInteger32(ReadString(section, key, kMissing), value) ? value : defaultValue;
+}
+
+void TStreamIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+int32_t TStreamIniFile::ReadIntegerAlt(std::string_view section, std::string_view key, int32_t defaultValue) const {
+  return ReadInteger(section, key, defaultValue);
+}
+
+void TStreamIniFile::WriteIntegerAlt(std::string_view section, std::string_view key, int32_t value) {
+  WriteInteger(section, key, value);
+}
+
+int32_t TStreamIniFile::ReadIntegerAlt2(std::string_view section, std::string_view key, int32_t defaultValue) const {
+  return ReadInteger(section, key, defaultValue);
+}
+
+void TStreamIniFile::WriteIntegerAlt2(std::string_view section, std::string_view key, int32_t value) {
+  WriteInteger(section, key, value);
+}
+
+int64_t TStreamIniFile::ReadInt64(std::string_view section, std::string_view key, int64_t defaultValue) const {
+  int64_t value = 0;
+  return ParseInteger64(Trim(ReadString(section, key, kMissing)), value) ? value : defaultValue;
+}
+
+void TStreamIniFile::WriteInt64(std::string_view section, std::string_view key, int64_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+bool TStreamIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+  return BoolFromText(ReadString(section, key, defaultValue ? "True" : "False"));
+}
+
+void TStreamIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, BoolText(value, ReadString(section, key, "")));
+}
+
+double TStreamIniFile::ReadFloat(std::string_view section, std::string_view key, double defaultValue) const {
+  double value = 0;
+  return ParseFloat(ReadString(section, key, kMissing), formats_, value) ? value : defaultValue;
+}
+
+void TStreamIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
+  WriteString(section, key, FloatText(value, formats_));
+}
+
+TDateTime TStreamIniFile::ReadDate(std::string_view section, std::string_view key, TDateTime defaultValue) const {
+  const std::string text = ReadString(section, key, "");
+  TDateTime value = 0;
+  if (text.empty() || !ReadStoredDate(text, formats_, value)) return defaultValue;
+  return value;
+}
+
+void TStreamIniFile::WriteDate(std::string_view section, std::string_view key, TDateTime value) {
+  WriteString(section, key, DatePictureText(value, "yyyy-mm-dd"));
+}
+
+TDateTime TStreamIniFile::ReadTime(std::string_view section, std::string_view key, TDateTime defaultValue) const {
+  const std::string text = ReadString(section, key, "");
+  int seconds = 0;
+  if (!text.empty() && ReadTimePicture(text, "hh:mm:ss", seconds)) return seconds / 86400.0;
+  TDateTime value = 0;
+  if (!text.empty() && ReadSystemTime(text, formats_, value)) return value;
+  return defaultValue;
+}
+
+void TStreamIniFile::WriteTime(std::string_view section, std::string_view key, TDateTime value) {
+  WriteString(section, key, TimePictureText(value, "hh:mm:ss"));
+}
+
+TDateTime TStreamIniFile::ReadDateTime(std::string_view section, std::string_view key, TDateTime defaultValue) const {
+  TDateTime value = 0;
+  return ReadSystemDateTime(ReadString(section, key, ""), formats_, value) ? value : defaultValue;
+}
+
+void TStreamIniFile::WriteDateTime(std::string_view section, std::string_view key, TDateTime value) {
+  WriteString(section, key, SystemDateTimeText(value, formats_));
+}
+
+size_t TStreamIniFile::ReadBinaryStream(std::string_view section, std::string_view key, TByteStream& stream) const {
+  std::vector<unsigned char> bytes;
+  const std::string text = ReadString(section, key, "");
+  if (text.empty() || !ParseHex(text, bytes)) return 0;
+  // The stored bytes replace what stands from the position on; the position stays.
+  const size_t position = stream.Position < stream.Bytes.size() ? stream.Position : stream.Bytes.size();
+  stream.Bytes.resize(position);
+  stream.Bytes.insert(stream.Bytes.end(), bytes.begin(), bytes.end());
+  stream.Position = position;
+  return stream.Bytes.size() - position;
+}
+
+void TStreamIniFile::WriteBinaryStream(std::string_view section, std::string_view key, const TByteStream& stream) {
+  const size_t position = stream.Position < stream.Bytes.size() ? stream.Position : stream.Bytes.size();
+  WriteString(section, key, HexText(stream.Bytes.data() + position, stream.Bytes.size() - position));
+}
+
+std::string TStreamIniFile::ReadStringAlt(std::string_view section, std::string_view key,
+                                          std::string_view defaultValue) const {
+  return ReadString(section, key, defaultValue);
+}
+
+void TStreamIniFile::WriteStringAlt(std::string_view section, std::string_view key, std::string_view value) {
+  WriteString(section, key, value);
+}
+
+std::string TStreamIniFile::ReadMultiline(std::string_view section, std::string_view key,
+                                          std::string_view defaultValue) const {
+  return MultilineFromValue(ReadString(section, key, defaultValue));
+}
+
+void TStreamIniFile::WriteMultiline(std::string_view section, std::string_view key, std::string_view value) {
+  WriteString(section, key, MultilineToValue(value));
+}
+
+void TStreamIniFile::ReadSection(std::string_view section, std::vector<std::string>& names) const {
+  names.clear();
+  const int s = FindSection(section);
+  if (s < 0) return;
+  for (const std::string& entry : sections_[s].Entries) {
+    const size_t eq = entry.find('=');
+    names.push_back(eq == std::string::npos ? std::string() : entry.substr(0, eq));
+  }
+}
+
+void TStreamIniFile::ReadSections(std::vector<std::string>& names) const {
+  names.clear();
+  for (const TIniSection& section : sections_) names.push_back(section.Name);
+}
+
+void TStreamIniFile::ReadSectionValues(std::string_view section, std::vector<std::string>& values) const {
+  values.clear();
+  const int s = FindSection(section);
+  if (s >= 0) values = sections_[s].Entries;
+}
+
+void TStreamIniFile::EraseSection(std::string_view section) {
+  if (section.empty()) return;
+  const int s = FindSection(section);
+  if (s >= 0) sections_.erase(sections_.begin() + s);
+}
+
+void TStreamIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  const int s = FindSection(section);
+  if (s < 0) return;
+  const int e = FindEntry(sections_[s], key);
+  if (e >= 0) sections_[s].Entries.erase(sections_[s].Entries.begin() + e);
+}
+
+bool TStreamIniFile::SectionExists(std::string_view section) const {
+  const int s = FindSection(section);
+  return s >= 0 && !sections_[s].Entries.empty();
+}
+
+bool TStreamIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  std::vector<std::string> names;
+  ReadSection(section, names);
+  for (const std::string& name : names)
+    if (AnsiSameText1250(name, key)) return true;
+  return false;
+}
+
+void TStreamIniFile::Clear() { sections_.clear(); }
