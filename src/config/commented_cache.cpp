@@ -125,9 +125,15 @@ void SplitBlock(TCommentBlock block, TCommentBlock& earlier, TCommentBlock& late
   later.assign(block.begin() + static_cast<std::ptrdiff_t>(lastBlank) + 1, block.end());
 }
 
+std::string_view TrimmedView(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  return text;
+}
+
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
-  const std::string x = Trim(a);
-  const std::string y = Trim(b);
+  const std::string_view x = TrimmedView(a);
+  const std::string_view y = TrimmedView(b);
   return caseSensitive ? x == y : AnsiSameText1250(x, y);
 }
 
@@ -315,14 +321,10 @@ void TCommentedCache::Apply(const TStreamIniFile& store, std::vector<std::string
     }
     return nullptr;
   };
-  std::vector<std::string> headersSeen;
-  std::vector<std::string> keysSeen;
-  const auto occurrence = [caseSensitive](std::vector<std::string>& seen, const std::string& name) {
-    int n = 0;
-    for (const std::string& earlier : seen)
-      if (SameName(earlier, name, caseSensitive)) ++n;
-    seen.push_back(name);
-    return n;
+  std::map<std::string, int> headersSeen;  // by name as compared: how often it was written
+  std::map<std::string, int> keysSeen;
+  const auto occurrence = [caseSensitive](std::map<std::string, int>& seen, const std::string& name) {
+    return seen[caseSensitive ? name : AnsiUpperCase1250(name)]++;
   };
 
   TCommentedSection* section = nullptr;

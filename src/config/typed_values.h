@@ -26,7 +26,7 @@ struct TFormatSettings {
 };
 
 // Day numbers count from 1 January 1600, day 0.
-inline constexpr double kDayNumberOrigin = -109205.0;  // 1 January 1600 as a date-time value
+inline constexpr double kDayNumberOrigin = -109571.0;  // 1 January 1600 as a date-time value
 
 // A whole number in decimal, or hexadecimal after "$" or (in a text longer than two characters)
 // after "0x"/"0X"; an optional sign in front; out of range is malformed.

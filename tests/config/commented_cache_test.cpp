@@ -20,7 +20,7 @@ struct WrittenCase {
   const char* name;
   std::string input;
   std::string written;
-  std::function<void(TStreamIniFile&)> change;  // between load and UpdateFile; may be empty
+  std::function<void(TStreamIniFile&)> change = {};  // between load and UpdateFile; may be empty
 };
 
 std::string Rewrite(MemoryFileStore& files, const std::string& text,

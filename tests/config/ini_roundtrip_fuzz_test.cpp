@@ -46,6 +46,20 @@ public:
 
   std::string Value() { return Chars(8, false); }
 
+  // A line of a section's text: entries, comments, commented-out values, blanks.
+  std::string SectionLine() {
+    switch (Pick(4)) {
+      case 0:
+        return Name() + "=" + Value();
+      case 1:
+        return ";" + Name() + "=" + Value();
+      case 2:
+        return "; " + Chars(6, false);
+      default:
+        return Blanks();
+    }
+  }
+
   int Pick(size_t n) { return static_cast<int>(std::uniform_int_distribution<size_t>(0, n - 1)(random_)); }
 
 private:
@@ -182,9 +196,18 @@ TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
 
     // Every other input also takes a few writes before it is saved.
     const bool writes = round % 2 == 1;
+    bool rewrote = false;
     if (writes) {
       const int count = generate.Pick(5);
       for (int i = 0; i < count; ++i) ini.WriteString(generate.Name(), generate.Name(), generate.Value());
+      // Some rounds also replace a whole section by lines with comments of their own.
+      if (round % 4 == 3) {
+        std::vector<std::string> lines;
+        const int length = generate.Pick(6);
+        for (int i = 0; i < length; ++i) lines.push_back(generate.SectionLine());
+        ini.RewriteSection(generate.Name(), lines);
+        rewrote = true;
+      }
     }
 
     ini.UpdateFile();
@@ -202,11 +225,14 @@ TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
     }
 
     // Parse, write, parse, write: the text is stable after the first write. Writes may create a
-    // second spelling of a name and so turn the written file case-sensitive; the comments of such a
-    // file settle one write later.
+    // second spelling of a name and so turn the written file case-sensitive, and a rewritten section
+    // may leave its last key with comments below it, which the next load takes for the section's
+    // closing comments: such texts settle one write later, and never grow after that.
     again.UpdateFile();
     const std::string second = files.Bytes(kPath);
-    if (again.CaseSensitive() == ini.CaseSensitive()) EXPECT_EQ(second, first);
+    if (again.CaseSensitive() == ini.CaseSensitive() && !rewrote) {
+      EXPECT_EQ(second, first);
+    }
     TStreamIniFile third(files, true);
     third.LoadFromFile(kPath);
     third.UpdateFile();
