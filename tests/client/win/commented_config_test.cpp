@@ -152,7 +152,8 @@ TEST_F(CommentedConfigTest, NotepadsUtf8FileStaysUtf8AndKeepsItsLetters) {
   ASSERT_TRUE(run.WaitForExit(60000));
   EXPECT_EQ(run.ExitCode(), 0u) << "the configuration was not found";
   const std::string text = IniText();
-  EXPECT_EQ(text.rfind("\xEF\xBB\xBF; " + Utf8(L"Účetní stanice") + "\r\n", 0), 0u) << text;
+  // The comment directly above the first header stays above it, after the empty lines of the layout.
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF\r\n\r\n; " + Utf8(L"Účetní stanice") + "\r\n[dirs]\r\n", 0), 0u) << text;
   EXPECT_TRUE(Contains(text, "\r\nlocal=" + Utf8(local_) + "\r\n")) << text;
   EXPECT_TRUE(Contains(text, "\r\ncheck=" + Today() + "\r\n")) << text;
   EXPECT_EQ(ProfileString(Ini(), "dirs", "local"), Ansi(local_));
