@@ -286,13 +286,6 @@ std::string TimePictureText(TDateTime value, std::string_view picture) {
 }
 
 bool ReadSystemDate(std::string_view text, const TFormatSettings& formats, TDateTime& value) {
-  std::vector<int64_t> numbers;
-  if (!SplitNumbers(Trim(text), std::string_view(&formats.DateSeparator, 1), numbers) || numbers.size() != 3)
-    return false;
-  int order[3];
-  DateOrder(formats.ShortDateFormat, order);
-  int64_t parts[3] = {0, 0, 0};
-  size_t yearDigits = 4;
   const std::string trimmed = Trim(text);
   std::vector<std::string> pieces;
   size_t start = 0;
@@ -301,11 +294,18 @@ bool ReadSystemDate(std::string_view text, const TFormatSettings& formats, TDate
     pieces.push_back(Trim(std::string_view(trimmed).substr(start, i - start)));
     start = i + 1;
   }
-  for (int i = 0; i < 3; ++i) {
-    parts[order[i]] = numbers[static_cast<size_t>(i)];
-    if (order[i] == 2) yearDigits = pieces[static_cast<size_t>(i)].size();
+  if (pieces.size() != 3) return false;
+  int order[3];
+  DateOrder(formats.ShortDateFormat, order);
+  int64_t parts[3] = {0, 0, 0};  // day, month, year
+  size_t yearDigits = 4;
+  for (size_t i = 0; i < 3; ++i) {
+    uint64_t number = 0;
+    if (!Magnitude(pieces[i], 10, 9999, number)) return false;
+    parts[order[i]] = static_cast<int64_t>(number);
+    if (order[i] == 2) yearDigits = pieces[i].size();
   }
-  if (parts[0] > 31 || parts[1] > 12 || parts[2] > 9999) return false;
+  if (parts[0] > 31 || parts[1] > 12) return false;
   return EncodeValidDate(FullYear(parts[2], yearDigits), static_cast<int>(parts[1]), static_cast<int>(parts[0]), 0, 0,
                          0, value);
 }
@@ -323,8 +323,8 @@ bool ReadSystemDateTime(std::string_view text, const TFormatSettings& formats, T
   TDateTime date = 0;
   if (!ReadSystemDate(std::string_view(trimmed).substr(0, blank), formats, date)) return false;
   int seconds = 0;
-  if (blank != std::string::npos && !ParseSeconds(std::string_view(trimmed).substr(blank + 1), formats.TimeSeparator, seconds))
-    return false;
+  const std::string_view time = blank == std::string::npos ? std::string_view() : std::string_view(trimmed).substr(blank + 1);
+  if (blank != std::string::npos && !ParseSeconds(time, formats.TimeSeparator, seconds)) return false;
   value = WithSeconds(date, seconds);
   return true;
 }
@@ -367,7 +367,10 @@ TDateTime DateTimeFromText(std::string_view text) {
     std::string time(text.substr(blank + 1));
     for (char& c : time)
       if (c == '.' || c == '-' || c == '/' || c == '\\' || c == ',' || c == '_') c = ':';
-    const char* picture = time.size() == 8 ? "hh:mm:ss" : time.size() == 5 ? "hh:mm" : time.size() == 6 ? "hhmmss" : nullptr;
+    const char* picture = time.size() == 8   ? "hh:mm:ss"
+                          : time.size() == 5 ? "hh:mm"
+                          : time.size() == 6 ? "hhmmss"
+                                             : nullptr;
     if (!picture || !ReadTimePicture(time, picture, seconds)) {
       std::vector<int64_t> numbers;
       if (SplitNumbers(Trim(time), ":", numbers) && numbers.size() == 3)

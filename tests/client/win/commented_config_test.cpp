@@ -54,8 +54,10 @@ protected:
   // a commented-out value, the line itself.
   void ExpectEveryComment(const char* when) {
     const std::string text = IniText();
-    for (const std::string& line : writtenComments_) EXPECT_TRUE(Contains(text, "\r\n" + line + "\r\n") || text.rfind(line + "\r\n", 0) == 0)
-        << when << ": \"" << line << "\" missing from\n" << text;
+    for (const std::string& line : writtenComments_) {
+      const bool present = Contains(text, "\r\n" + line + "\r\n") || text.rfind(line + "\r\n", 0) == 0;
+      EXPECT_TRUE(present) << when << ": \"" << line << "\" missing from\n" << text;
+    }
     // Written once: a second write does not add a copy.
     for (const std::string& line : writtenComments_) {
       const size_t first = text.find(line + "\r\n");
