@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -181,6 +182,7 @@ struct LibraryRun {
   std::size_t FailedListings = 0;
   int32_t FailedCount = 0;
   bool Fired = false;
+  std::vector<TSyncPhase> Phases;
 };
 
 class SmbFaultTest : public testing::Test {
@@ -315,6 +317,7 @@ protected:
     result.FailedListings = run.FailedListings.size();
     result.FailedCount = run.FailedCount;
     result.Fired = view.Fired;
+    result.Phases = view.Phases;
     return result;
   }
 
@@ -416,6 +419,8 @@ TEST_F(SmbFaultTest, ServerStoppedBetweenTheScanAndTheDeletion) {
     EXPECT_EQ(run.FailedListings, 0u);
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Starts, std::vector<std::string>{"network"});
+    // The deletion phase is not even begun.
+    EXPECT_EQ(std::count(run.Phases.begin(), run.Phases.end(), TSyncPhase::Delete), 0);
     const Tree after = TreeOf(bin_);
     EXPECT_EQ(after.count(L"surplus.txt"), 1u);
     EXPECT_EQ(after.count(L"Sub\\gone.txt"), 1u);
