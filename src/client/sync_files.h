@@ -1,6 +1,7 @@
 #pragma once
 // The file operations of the synchronisation run: folder creation, copying, deletion and substitute
 // drives. The Win32 implementation is TWinSyncFiles; tests give a fake.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,9 @@ public:
   // True when the 8-bit path names any directory entry, a folder included.
   [[nodiscard]] virtual bool FileExists(const std::string& path) = 0;
   // Copies over an existing target, keeping the source's last-write time; the paths are used as
-  // they are.
-  [[nodiscard]] virtual bool Copy(const std::wstring& source, const std::wstring& target) = 0;
+  // they are. True only when the target then holds `size` bytes, the size the scan saw: a copy
+  // that a vanished share cut short is not complete, whatever the platform's copy said.
+  [[nodiscard]] virtual bool Copy(const std::wstring& source, const std::wstring& target, int64_t size) = 0;
   // Deletes the file (or folder) the 8-bit path names; best effort, nothing is reported.
   virtual void DeletePath(const std::string& path) = 0;
   // Maps the 8-bit folder to a free drive letter; the letter, or 0.

@@ -64,6 +64,13 @@ int TSyncRun::RunSynchronisation() {
     view_.ShowCopyPanel(false);
   }
 
+  // The snapshot is only as good as the network folder behind it: one that went away (or lost its
+  // main program) since the scan no longer confirms that the surplus files are surplus.
+  if (!DeleteList.empty() && !NetworkFolderHealthy()) {
+    DeleteList.clear();
+    ++FailedCount;
+  }
+
   if (!DeleteList.empty()) {
     view_.ShowPhase(TSyncPhase::Delete);
     view_.ShowPathNow("");
@@ -107,7 +114,7 @@ void TSyncRun::CopyChangedFiles() {
       progress.BeginFile(rec.Size64);
       view_.ShowCopyFile(progress, services_.Files.AnsiPath(source));
       view_.ProcessMessages();
-      if (!CopyOne(CopyPathW(source), CopyPathW(localBase + rec.WideName), rec.WideName)) ++FailedCount;
+      if (!CopyOne(CopyPathW(source), CopyPathW(localBase + rec.WideName), rec.WideName, rec.Size64)) ++FailedCount;
       progress.EndFile();
       view_.ShowCopyCounters(progress);
       view_.ProcessMessages();
@@ -116,13 +123,14 @@ void TSyncRun::CopyChangedFiles() {
   view_.FlushProgress();
 }
 
-bool TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name) {
+bool TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name,
+                       int64_t size) {
   ISyncFiles& files = services_.Files;
-  if (files.Copy(source, target)) return true;
+  if (files.Copy(source, target, size)) return true;
   // Substitute drives only help a path that is too long.
   if (source.size() <= LongCopyPathLength && target.size() <= LongCopyPathLength) return false;
   if (!PrepareSubstDrives(ExtractDir(files.AnsiPath(source)), ExtractDir(files.AnsiPath(target)))) return false;
-  return files.Copy(DriveRoot(SubstSourceDrive) + name, DriveRoot(SubstTargetDrive) + name);
+  return files.Copy(DriveRoot(SubstSourceDrive) + name, DriveRoot(SubstTargetDrive) + name, size);
 }
 
 bool TSyncRun::PrepareSubstDrives(const std::string& source, const std::string& target) {

@@ -66,8 +66,10 @@ public:
   [[nodiscard]] std::string LocalBinDir() const;
 
 private:
-  // Copies one file, through substitute drives when a long path failed; false when it failed.
-  [[nodiscard]] bool CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name);
+  // Copies one file of `size` bytes, through substitute drives when a long path failed; false when
+  // it failed.
+  [[nodiscard]] bool CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name,
+                             int64_t size);
 
   TSyncServices services_;
   ISyncView& view_;

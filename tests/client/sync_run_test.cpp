@@ -79,13 +79,16 @@ public:
     return Uncreatable.count(folder) == 0;
   }
   bool FileExists(const std::string& path) override {
+    if (NetworkGone && path.starts_with("N:")) return false;
     TSearchRec64 rec;
     return tree_.FindEntry(fake_fs::Wide(path), rec) || tree_.DirExists(fake_fs::Wide(path));
   }
-  bool Copy(const std::wstring& source, const std::wstring& target) override {
+  bool Copy(const std::wstring& source, const std::wstring& target, int64_t size) override {
     log_.push_back("cp " + fake_fs::Ansi(source) + " > " + fake_fs::Ansi(target));
+    CopySizes.push_back(size);
     if (ThrowingCopies.count(source) != 0) throw std::runtime_error("copy broke");
-    return FailingCopies.count(source) == 0;
+    if (NetworkGoesAtCopy) NetworkGone = true;
+    return !NetworkGone && FailingCopies.count(source) == 0;
   }
   void DeletePath(const std::string& path) override { log_.push_back("rm " + path); }
   char CreateSubst(const std::string& folder) override {
@@ -100,6 +103,9 @@ public:
   std::set<std::wstring> FailingCopies;   // sources, as handed to the copy
   std::set<std::wstring> ThrowingCopies;
   std::set<std::wstring> Uncreatable;
+  std::vector<int64_t> CopySizes;         // the size each copy was told to expect
+  bool NetworkGoesAtCopy = false;         // the share goes away as the first copy begins
+  bool NetworkGone = false;
   std::string SubstLetters = "FGHI";      // what CreateSubst hands out in turn; "\0" fails
   std::vector<std::string> Made;
 
@@ -211,6 +217,8 @@ TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
             (std::vector<std::string>{"C:\\Kvela\\BIN", "C:\\Kvela\\BIN\\Sub", "C:\\Kvela\\BIN\\Empty"}));
   EXPECT_EQ(w.view.ScanPaths,
             (std::vector<std::string>{"N:\\Kvela\\KvelaGen.exe", "N:\\Kvela\\a.dll", "N:\\Kvela\\Sub\\b.dat"}));
+  // Each copy is complete only with the size the scan saw.
+  EXPECT_EQ(w.files.CopySizes, (std::vector<int64_t>{300, 600}));
   EXPECT_EQ(w.view.CopyFiles, (std::vector<std::string>{"N:\\Kvela\\a.dll |            300",
                                                         "N:\\Kvela\\Sub\\b.dat |            600"}));
   EXPECT_EQ(w.view.CopyCounters, (std::vector<Counters>{{0, 0, "   2    ", "            900"},
@@ -269,6 +277,9 @@ TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
        {copyA, copyB}, {}, "start network N:\\Kvela | KvelaStart.exe /p"},
       {"an unreachable network folder", [](World& w) { w.run.NetworkRoot = "N:\\Gone"; }, 2, {}, {},
        "start network N:\\Gone | KvelaGen.exe /p"},
+      // A share that goes away after a whole scan no longer confirms what is surplus.
+      {"a network folder gone after the scan", [](World& w) { w.files.NetworkGoesAtCopy = true; }, 3,
+       {copyA, copyB}, {}, fromNetwork},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

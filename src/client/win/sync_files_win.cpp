@@ -39,8 +39,13 @@ bool TWinSyncFiles::ForceDirs(const std::wstring& folder) {
 
 bool TWinSyncFiles::FileExists(const std::string& path) { return FileExists64(path); }
 
-bool TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& target) {
-  return CopyFile64(source, target);
+bool TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& target, int64_t size) {
+  if (!CopyFile64(source, target)) return false;
+  // Wine's copy reports success when reading the source fails midway (a share that went away),
+  // and leaves the part it wrote.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data)) return false;
+  return (static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow) == size;
 }
 
 void TWinSyncFiles::DeletePath(const std::string& path) { DeletePath64(path); }

@@ -7,7 +7,7 @@ class TWinSyncFiles final : public ISyncFiles {
 public:
   [[nodiscard]] bool ForceDirs(const std::wstring& folder) override;
   [[nodiscard]] bool FileExists(const std::string& path) override;
-  [[nodiscard]] bool Copy(const std::wstring& source, const std::wstring& target) override;
+  [[nodiscard]] bool Copy(const std::wstring& source, const std::wstring& target, int64_t size) override;
   void DeletePath(const std::string& path) override;
   [[nodiscard]] char CreateSubst(const std::string& folder) override;
   void RemoveSubst(char letter) override;

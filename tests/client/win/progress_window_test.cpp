@@ -52,7 +52,7 @@ public:
     TSearchRec64 rec;
     return tree_.FindEntry(fake_fs::Wide(path), rec);
   }
-  bool Copy(const std::wstring& source, const std::wstring&) override {
+  bool Copy(const std::wstring& source, const std::wstring&, int64_t) override {
     if (Form != nullptr) {
       const auto text = [this](int id) { return WindowText(GetDlgItem(Form, id)); };
       const auto bar = [this](int id) {

@@ -1,0 +1,491 @@
+// The synchronisation against a real SMB share whose server fails: stopped during the scan, between
+// two copies, in the middle of one file's copy, between the scan and the deletion; a share that
+// answers but refuses one subfolder; a share that is down from the start. Each time nothing local
+// may be deleted, no file may be left half-copied as if it were complete, the run ends with 1 (the
+// main program from the network) and the dates stay unwritten; the next start, with the server
+// back, finishes the mirror.
+//
+// The run's own progress calls time the faults: the test runs the synchronisation library with the
+// real Win32 file operations and a view that stops the server when the run reaches the chosen
+// point. The fault in the middle of a file, the refused folder, the share that is down and every
+// recovery are run by the real KvelaClient.exe.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/client_state.h"
+#include "client/smb/smb_share.h"
+#include "client/sync_run.h"
+#include "client/win/sync_files_win.h"
+#include "client/win/win_client_environment.h"
+#include "client/win/win_folder_lister.h"
+#include "support/win/process_runner.h"
+#include "support/win/program_paths.h"
+#include "support/win/scratch_folder.h"
+#include "support/win/test_text.h"
+
+namespace {
+
+using Tree = std::map<std::wstring, std::string>;
+constexpr char kFolder[] = "<folder>";
+
+// Every file below the folder with its bytes, and every folder as "<folder>", by relative path.
+void CollectTree(const std::wstring& folder, const std::wstring& prefix, Tree& tree) {
+  for (const std::wstring& name : FolderEntryNames(folder)) {
+    const std::wstring path = folder + L"\\" + name;
+    const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      tree[prefix + name] = kFolder;
+      CollectTree(path, prefix + name + L"\\", tree);
+    } else {
+      tree[prefix + name] = ReadFileBytes(path).value_or("<unreadable>");
+    }
+  }
+}
+
+Tree TreeOf(const std::wstring& folder) {
+  Tree tree;
+  CollectTree(folder, L"", tree);
+  return tree;
+}
+
+std::string Shown(const std::string& bytes) {
+  return bytes.size() <= 40 ? "\"" + bytes + "\"" : std::to_string(bytes.size()) + " bytes";
+}
+
+// After a failed run: every local file is still there, each with its old bytes or with the whole
+// bytes of its network file; a file that was not there before is whole as well.
+void ExpectNothingLostOrHalfCopied(const Tree& before, const Tree& after, const Tree& network) {
+  for (const auto& [path, bytes] : before) {
+    if (bytes == kFolder) continue;
+    const auto now = after.find(path);
+    if (now == after.end()) {
+      ADD_FAILURE() << "deleted: " << Utf8(path);
+      continue;
+    }
+    const auto source = network.find(path);
+    const bool whole = source != network.end() && now->second == source->second;
+    EXPECT_TRUE(now->second == bytes || whole) << Utf8(path) << " holds " << Shown(now->second);
+  }
+  for (const auto& [path, bytes] : after) {
+    if (bytes == kFolder || before.count(path) != 0) continue;
+    const auto source = network.find(path);
+    EXPECT_TRUE(source != network.end() && bytes == source->second) << "new and not whole: " << Utf8(path) << " holds "
+                                                                    << Shown(bytes);
+  }
+}
+
+// The same files and folders with the same bytes; differences are listed by path.
+void ExpectSameTree(const Tree& actual, const Tree& expected) {
+  for (const auto& [path, bytes] : expected) {
+    const auto found = actual.find(path);
+    if (found == actual.end()) {
+      ADD_FAILURE() << "missing: " << Utf8(path);
+    } else if (found->second != bytes) {
+      ADD_FAILURE() << Utf8(path) << " holds " << Shown(found->second) << ", not " << Shown(bytes);
+    }
+  }
+  for (const auto& [path, bytes] : actual) {
+    if (expected.count(path) == 0) ADD_FAILURE() << "not expected: " << Utf8(path);
+  }
+}
+
+// The program's environment, with the program (and so its configuration) in the test's local folder.
+class LocalProgramEnvironment final : public IClientEnvironment {
+public:
+  explicit LocalProgramEnvironment(std::string program) : program_(std::move(program)) {}
+  IFileStore& Files() override { return real_.Files(); }
+  std::string OwnProgramPath() override { return program_; }
+  TLocalTime Now() override { return real_.Now(); }
+  bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+  TDateTime FileDate(const std::string& path) override { return real_.FileDate(path); }
+  void InstallClient(const std::string&, const std::string&, const std::string&, bool) override {
+    ADD_FAILURE() << "the run installed the client";
+  }
+
+private:
+  TWinClientEnvironment real_;
+  std::string program_;
+};
+
+class RecordingLauncher final : public IClientLauncher {
+public:
+  int RunLocalClient(const std::string&, const std::string&) override {
+    Starts.push_back("local");
+    return 0;
+  }
+  int RunNetworkClient(const std::string&, const std::string&) override {
+    Starts.push_back("network");
+    return 1;
+  }
+  std::vector<std::string> Starts;
+};
+
+// Where in the run the fault comes: before the n-th (from 1) network file the scan compares, as a
+// phase begins, or before the n-th file the copy phase copies.
+enum class FaultAt { ScanFile, Phase, CopyFile };
+struct FaultPoint {
+  FaultAt At;
+  int Number = 0;
+  TSyncPhase Phase = TSyncPhase::Scan;
+};
+
+// A view that shows nothing and does the fault once when the run reaches its point.
+class FaultView final : public ISyncView {
+public:
+  FaultView(FaultPoint point, std::function<void()> fault) : point_(point), fault_(std::move(fault)) {}
+
+  void ShowPath(const std::string&) override { Reached(FaultAt::ScanFile, ++scanned_); }
+  void ShowPhase(TSyncPhase phase) override {
+    Phases.push_back(phase);
+    if (point_.At == FaultAt::Phase && point_.Phase == phase) Fire();
+  }
+  void ShowPathNow(const std::string&) override {}
+  void ShowCopyPanel(bool) override {}
+  void ShowDeletePanel(bool) override {}
+  void ShowCopyCounters(const TCopyProgress&) override {}
+  void ShowCopyFile(const TCopyProgress&, const std::string&) override { Reached(FaultAt::CopyFile, ++copied_); }
+  void ShowDeleteFile(int32_t, const std::string&) override {}
+  void FlushProgress() override {}
+  void ProcessMessages() override {}
+  void HideWindow() override {}
+
+  bool Fired = false;
+  std::vector<TSyncPhase> Phases;
+
+private:
+  void Reached(FaultAt at, int number) {
+    if (point_.At == at && point_.Number == number) Fire();
+  }
+  void Fire() {
+    if (Fired) return;
+    Fired = true;
+    fault_();
+  }
+
+  FaultPoint point_;
+  std::function<void()> fault_;
+  int scanned_ = 0;
+  int copied_ = 0;
+};
+
+struct LibraryRun {
+  int Code = -1;
+  std::vector<std::string> Starts;
+  std::size_t FailedListings = 0;
+  int32_t FailedCount = 0;
+  bool Fired = false;
+  std::vector<TSyncPhase> Phases;
+};
+
+class SmbFaultTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(share_.Problem().empty()) << share_.Problem();
+    ASSERT_FALSE(ClientExePath().empty());
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_.assign(name.begin(), name.end());
+    served_ = share_.Served(folder_);
+    network_ = share_.Unc(folder_);
+    ASSERT_TRUE(DeleteTree(served_));
+    ASSERT_TRUE(CreateDirectoryW(served_.c_str(), nullptr));
+
+    // The network folder: the main program, files in nested folders, one of them with a Czech name.
+    for (const auto& [path, bytes] : NetworkFiles()) {
+      if (bytes == kFolder) {
+        ASSERT_TRUE(CreateDirectoryW((served_ + L"\\" + path).c_str(), nullptr)) << Utf8(path);
+      } else {
+        ASSERT_TRUE(WriteFileBytes(served_ + L"\\" + path, bytes)) << Utf8(path);
+      }
+    }
+
+    local_ = scratch_.MakeFolder(L"Klient");
+    bin_ = scratch_.MakeFolder(L"Klient\\BIN");
+    ASSERT_TRUE(CopyFileW(ClientExePath().c_str(), (local_ + L"\\KvelaClient.exe").c_str(), FALSE));
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.ini",
+                               "[dirs]\r\nlocal=" + Ansi(local_) + "\r\nnetwork=" + Ansi(network_) +
+                                   "\r\napp=KvelaGen.exe /firma\r\n\r\n[dates]\r\nkvelaupdate=\r\ncheck=2020-01-01\r\n"));
+    iniBefore_ = IniText();
+  }
+
+  void TearDown() override {
+    // The next test needs the share as it was.
+    if (!share_.Problem().empty()) return;
+    if (!denied_.empty()) {
+      EXPECT_TRUE(share_.Allow(denied_));
+    }
+    if (share_.State() != "running") {
+      EXPECT_TRUE(share_.Start()) << share_.State();
+    }
+    (void)DeleteTree(served_);
+  }
+
+  // An empty mirror and the configuration as it was before the first run.
+  void ResetLocal() {
+    own_.clear();
+    ASSERT_TRUE(DeleteTree(bin_));
+    bin_ = scratch_.MakeFolder(L"Klient\\BIN");
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.ini", iniBefore_));
+  }
+
+  static Tree NetworkFiles() {
+    return {
+        {L"KvelaGen.exe", "MZ main"},
+        {L"a.dll", "alpha new"},
+        {L"b.dll", "beta"},
+        {L"Účetnictví.txt", "účty"},
+        {L"Sub", kFolder},
+        {L"Sub\\s.dat", "sub"},
+        {L"Sub\\Deeper", kFolder},
+        {L"Sub\\Deeper\\d.dat", "deep"},
+        {L"Other", kFolder},
+        {L"Other\\o.dat", "other new"},
+    };
+  }
+
+  // An outdated mirror: a.dll and Other\o.dat changed, b.dll and Sub\Deeper missing, the rest up
+  // to date; surplus files in the root and in Sub, and a folder of the workstation's own.
+  void LayOutdatedMirror() {
+    for (const wchar_t* path : {L"KvelaGen.exe", L"Účetnictví.txt", L"Sub\\s.dat"}) MirrorFile(path);
+    WriteLocal(L"a.dll", "alpha, old");
+    WriteLocal(L"Other\\o.dat", "other, old");
+    WriteLocal(L"surplus.txt", "surplus");
+    WriteLocal(L"Sub\\gone.txt", "gone from the network");
+    WriteOwn(L"Extra\\keep.txt", "the workstation's own");
+  }
+
+  // The mirror up to date but for the surplus files.
+  void LayMirrorWithSurplus() {
+    for (const auto& [path, bytes] : NetworkFiles()) {
+      if (bytes != kFolder) MirrorFile(path);
+    }
+    WriteLocal(L"surplus.txt", "surplus");
+    WriteLocal(L"Sub\\gone.txt", "gone from the network");
+    WriteOwn(L"Extra\\keep.txt", "the workstation's own");
+  }
+
+  // A local copy of the network file with its time: the scan takes it as the same file.
+  void MirrorFile(const std::wstring& path) {
+    MakeLocalFolderOf(path);
+    ASSERT_TRUE(CopyFileW((served_ + L"\\" + path).c_str(), (bin_ + L"\\" + path).c_str(), FALSE)) << Utf8(path);
+  }
+  void WriteLocal(const std::wstring& path, const std::string& bytes) {
+    MakeLocalFolderOf(path);
+    ASSERT_TRUE(WriteFileBytes(bin_ + L"\\" + path, bytes)) << Utf8(path);
+  }
+  // A file in a folder that only the workstation has: the mirror keeps it.
+  void WriteOwn(const std::wstring& path, const std::string& bytes) {
+    WriteLocal(path, bytes);
+    for (std::size_t cut = path.find(L'\\'); cut != std::wstring::npos; cut = path.find(L'\\', cut + 1))
+      own_[path.substr(0, cut)] = kFolder;
+    own_[path] = bytes;
+  }
+  void MakeLocalFolderOf(const std::wstring& path) {
+    const std::size_t cut = path.rfind(L'\\');
+    if (cut != std::wstring::npos) scratch_.MakeFolder(L"Klient\\BIN\\" + path.substr(0, cut));
+  }
+
+  // What the mirror holds after a clean run: the network's files and the workstation's own.
+  [[nodiscard]] Tree Mirrored() const {
+    Tree tree = TreeOf(served_);
+    tree.insert(own_.begin(), own_.end());
+    return tree;
+  }
+
+  // The synchronisation library with the real file operations, its fault at the point.
+  LibraryRun RunLibrary(FaultPoint point, const std::function<void()>& fault) {
+    TWinFolderLister lister;
+    TWinSyncFiles files;
+    ClientIniPath.clear();
+    LocalProgramEnvironment environment(Ansi(local_ + L"\\KvelaClient.exe"));
+    RecordingLauncher launcher;
+    FaultView view(point, fault);
+    TSyncRun run({lister, files, environment, launcher}, view);
+    run.LocalRoot = Ansi(local_);
+    run.NetworkRoot = Ansi(network_);
+    run.AppCommand = "KvelaGen.exe /firma";
+    LibraryRun result;
+    result.Code = run.RunSynchronisation();
+    result.Starts = launcher.Starts;
+    result.FailedListings = run.FailedListings.size();
+    result.FailedCount = run.FailedCount;
+    result.Fired = view.Fired;
+    result.Phases = view.Phases;
+    return result;
+  }
+
+  // KvelaClient.exe started by the batch file's way; its exit code.
+  int RunClient() {
+    RunningProcess process = StartProgram({local_ + L"\\KvelaClient.exe", {L"/useerrorlevel"}, local_});
+    EXPECT_TRUE(process.Started()) << process.StartError();
+    if (!process.Started()) return -1;
+    if (!process.WaitForExit(180000)) {
+      ADD_FAILURE() << "KvelaClient.exe did not end";
+      return -1;
+    }
+    const auto code = process.ExitCode();
+    // Wine may hold the program's image a moment after it ended.
+    (void)WaitUntilReleased(local_ + L"\\KvelaClient.exe");
+    return code ? static_cast<int>(*code) : -1;
+  }
+
+  // The server back, the next start finishes the mirror and records the dates.
+  void ExpectNextStartFinishesTheMirror() {
+    if (share_.State() != "running") {
+      ASSERT_TRUE(share_.Start()) << share_.State();
+    }
+    EXPECT_EQ(RunClient(), 0);
+    ExpectSameTree(TreeOf(bin_), Mirrored());
+    EXPECT_NE(IniText().find("\r\ncheck=" + Today() + "\r\n"), std::string::npos) << IniText();
+  }
+
+  [[nodiscard]] std::string IniText() const {
+    return ReadFileBytes(local_ + L"\\KvelaClient.ini").value_or("<missing>");
+  }
+
+  void StopServer() { EXPECT_TRUE(share_.Stop()) << share_.State(); }
+
+  SmbShare share_;
+  ScratchFolder scratch_{L"kvela-smb"};
+  std::wstring folder_;  // the test's folder in the share
+  std::wstring served_, network_, local_, bin_;
+  std::wstring denied_;
+  std::string iniBefore_;
+  Tree own_;  // the workstation's own folders and files in BIN
+};
+
+TEST_F(SmbFaultTest, ServerStoppedDuringTheScan) {
+  LayOutdatedMirror();
+  const Tree before = TreeOf(bin_);
+  // The root folder is listed whole; the server goes as its first file is compared, so the
+  // subfolders cannot be listed.
+  const LibraryRun run = RunLibrary({FaultAt::ScanFile, 1}, [this] { StopServer(); });
+  ASSERT_TRUE(run.Fired);
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_EQ(run.Starts, std::vector<std::string>{"network"});
+  EXPECT_GE(run.FailedListings, 1u);
+  ExpectNothingLostOrHalfCopied(before, TreeOf(bin_), Mirrored());
+  EXPECT_EQ(IniText(), iniBefore_);
+  ExpectNextStartFinishesTheMirror();
+}
+
+TEST_F(SmbFaultTest, ServerStoppedBetweenTwoCopies) {
+  LayOutdatedMirror();
+  const Tree before = TreeOf(bin_);
+  const LibraryRun run = RunLibrary({FaultAt::CopyFile, 2}, [this] { StopServer(); });
+  ASSERT_TRUE(run.Fired);
+  EXPECT_EQ(run.Code, 1);
+  EXPECT_EQ(run.Starts, std::vector<std::string>{"network"});
+  EXPECT_EQ(run.FailedListings, 0u);
+  // Four files were to be copied; the first was, the other three failed, and the run knows it.
+  EXPECT_GE(run.FailedCount, 3);
+  const Tree after = TreeOf(bin_);
+  ExpectNothingLostOrHalfCopied(before, after, Mirrored());
+  EXPECT_EQ(IniText(), iniBefore_);
+  ExpectNextStartFinishesTheMirror();
+}
+
+TEST_F(SmbFaultTest, ServerStoppedBetweenTheScanAndTheDeletion) {
+  struct Case {
+    const char* name;
+    bool outdated;    // files to copy besides the surplus ones
+    FaultPoint point;
+  };
+  // The last network file compared ends the scan.
+  int networkFiles = 0;
+  for (const auto& [path, bytes] : NetworkFiles()) networkFiles += bytes == kFolder ? 0 : 1;
+  const Case cases[] = {
+      {"files to copy: the server goes as the copy begins", true, {FaultAt::Phase, 0, TSyncPhase::Copy}},
+      {"nothing to copy: the server goes after the last listing", false, {FaultAt::ScanFile, networkFiles}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetLocal();
+    if (c.outdated) {
+      LayOutdatedMirror();
+    } else {
+      LayMirrorWithSurplus();
+    }
+    const Tree before = TreeOf(bin_);
+    const LibraryRun run = RunLibrary(c.point, [this] { StopServer(); });
+    ASSERT_TRUE(run.Fired);
+    EXPECT_EQ(run.FailedListings, 0u);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Starts, std::vector<std::string>{"network"});
+    // The deletion phase is not even begun.
+    EXPECT_EQ(std::count(run.Phases.begin(), run.Phases.end(), TSyncPhase::Delete), 0);
+    const Tree after = TreeOf(bin_);
+    EXPECT_EQ(after.count(L"surplus.txt"), 1u);
+    EXPECT_EQ(after.count(L"Sub\\gone.txt"), 1u);
+    ExpectNothingLostOrHalfCopied(before, after, Mirrored());
+    EXPECT_EQ(IniText(), iniBefore_);
+    ExpectNextStartFinishesTheMirror();
+  }
+}
+
+// The real client: the server goes while the one file to copy is half-way through. Nothing else
+// is to be done, so only the copy itself can tell that the run failed.
+TEST_F(SmbFaultTest, ServerStoppedInTheMiddleOfAFile) {
+  constexpr std::size_t kSize = 8 << 20;
+  std::string big(kSize, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 9);
+  ASSERT_TRUE(WriteFileBytes(served_ + L"\\big.bin", big));
+  for (const auto& [path, bytes] : NetworkFiles()) {
+    if (bytes != kFolder) MirrorFile(path);
+  }
+  const Tree before = TreeOf(bin_);
+
+  ASSERT_TRUE(share_.StopWhenFileReaches(bin_ + L"\\big.bin", 256 << 10)) << share_.State();
+  EXPECT_EQ(RunClient(), 1);
+  ASSERT_TRUE(share_.AwaitStopped()) << "the copy ended before the server went: " << share_.State();
+
+  Tree after = TreeOf(bin_);
+  // Whatever the copy left is not the whole file, so the next scan copies it again.
+  const auto copied = after.find(L"big.bin");
+  if (copied != after.end()) {
+    EXPECT_LT(copied->second.size(), big.size());
+    after.erase(copied);
+  }
+  ExpectNothingLostOrHalfCopied(before, after, Mirrored());
+  EXPECT_EQ(IniText(), iniBefore_);
+  ExpectNextStartFinishesTheMirror();
+}
+
+// The real client against a share that answers but refuses a subfolder, and against one that is
+// down from the start.
+TEST_F(SmbFaultTest, RefusedFolderOrServerDownDeletesNothing) {
+  const std::wstring sub = folder_ + L"\\Sub";
+  struct Case {
+    const char* name;
+    std::function<bool()> fault, heal;
+  };
+  const Case cases[] = {
+      {"a refused subfolder", [&] { return share_.Deny(denied_ = sub); },
+       [&] { return share_.Allow(std::exchange(denied_, std::wstring())); }},
+      {"the server down", [&] { return share_.Stop(); }, [&] { return share_.Start(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetLocal();
+    LayOutdatedMirror();
+    const Tree before = TreeOf(bin_);
+    ASSERT_TRUE(c.fault()) << share_.State();
+    EXPECT_EQ(RunClient(), 1);
+    const Tree after = TreeOf(bin_);
+    EXPECT_EQ(after.count(L"surplus.txt"), 1u);
+    EXPECT_EQ(after.count(L"Sub\\gone.txt"), 1u);
+    ExpectNothingLostOrHalfCopied(before, after, Mirrored());
+    EXPECT_EQ(IniText(), iniBefore_);
+    ASSERT_TRUE(c.heal()) << share_.State();
+    ExpectNextStartFinishesTheMirror();
+  }
+}
+
+}  // namespace
