@@ -184,7 +184,10 @@ void TRegistryConfig::AddLaidOutKeys(TCachedSection& section, const TLaidOutSect
 }
 
 void TRegistryConfig::RewriteSection(std::string_view section, const std::vector<std::string>& lines) {
-  std::vector<std::string> text{"[" + std::string(section) + "]"};
+  std::string header(1, '[');
+  header.append(section);
+  header += ']';
+  std::vector<std::string> text{std::move(header)};
   text.insert(text.end(), lines.begin(), lines.end());
   const TIniLayout layout = LayOutIni(text);
   TCachedSection& cached = SectionForWriting(section);

@@ -130,7 +130,9 @@ TEST(PrintableCoding, DamagedTextsFailTheirChecks) {
   EXPECT_FALSE(DecodePrintable(text.substr(0, text.size() - 11)));  // a group missing
   EXPECT_FALSE(DecodePrintable(text + Group(0)));                   // a group too many
   // Right CRC, but a group beyond 64 bits ("G" is digit 16).
-  EXPECT_FALSE(DecodePrintable(Assemble(8, "G" + Group(0).substr(1))));
+  std::string overflowing = Group(0);
+  overflowing[0] = 'G';
+  EXPECT_FALSE(DecodePrintable(Assemble(8, overflowing)));
   // Right CRC, but filler bytes that are not zero.
   EXPECT_FALSE(DecodePrintable(Assemble(1, Group(0x4100000000000001u))));
   EXPECT_EQ(DecodePrintable(Assemble(1, Group(0x4100000000000000u))), "A");

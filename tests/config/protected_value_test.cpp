@@ -14,7 +14,7 @@ const std::string kKey = "klic-pro-test-16+";
 
 // A text of the given length with Czech letters in it, different at every position.
 std::string SampleText(size_t length) {
-  static const std::string kLetters = "P\xF8\xED\xB9ern\xEC \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2 \xFAp\xECl";
+  static const std::string kLetters = "P\xF8\xED\xB9" "ern\xEC \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2 \xFAp\xECl";
   std::string text;
   for (size_t i = 0; i < length; ++i) text += static_cast<char>(kLetters[i % kLetters.size()] + (i / 997) % 3);
   return text;

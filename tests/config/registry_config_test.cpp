@@ -19,14 +19,14 @@ using Lines = std::vector<std::string>;
 // A hand-edited file with comments in every place the registry keeps them.
 const Lines kCommentedText = {
     "; Konfigurace klienta",
-    "# druh\xE1 \xF8\xE1dka",
+    "# druh\xE1 \xF8\xE1" "dka",
     "",
     "; nad sekc\xED dates",
     "[dates]",
     "check=2024-03-05",
     "",
     ";kvelaupdate=2020-01-01",
-    "; koment\xE1\xF8 nad kl\xED\xE8em",
+    "; koment\xE1\xF8 nad kl\xED\xE8" "em",
     "kvelaupdate=",
     "; na konci sekce dates",
     "",
@@ -36,7 +36,7 @@ const Lines kCommentedText = {
     "; nad local",
     "local=C:\\Kvela",
     "network=\\\\server\\kvela",
-    "; posledn\xED \xF8\xE1dky souboru",
+    "; posledn\xED \xF8\xE1" "dky souboru",
     "",
 };
 
@@ -50,17 +50,17 @@ Lines SavedLines(const TRegistryConfig& config) {
 
 TEST(IniCommentLayout, BlocksLandWhereTheyBelongAndGiveTheTextBack) {
   const TIniLayout layout = LayOutIni(kCommentedText);
-  EXPECT_EQ(layout.Header, (Lines{"; Konfigurace klienta", "# druh\xE1 \xF8\xE1dka", ""}));
+  EXPECT_EQ(layout.Header, (Lines{"; Konfigurace klienta", "# druh\xE1 \xF8\xE1" "dka", ""}));
   ASSERT_EQ(layout.Sections.size(), 2u);
   const TLaidOutSection& dates = layout.Sections[0];
   EXPECT_EQ(dates.Above, (Lines{"; nad sekc\xED dates"}));
   ASSERT_EQ(dates.Keys.size(), 2u);
   EXPECT_EQ(dates.Keys[1].Name, "kvelaupdate");
-  EXPECT_EQ(dates.Keys[1].Above, (Lines{"", ";kvelaupdate=2020-01-01", "; koment\xE1\xF8 nad kl\xED\xE8em"}));
+  EXPECT_EQ(dates.Keys[1].Above, (Lines{"", ";kvelaupdate=2020-01-01", "; koment\xE1\xF8 nad kl\xED\xE8" "em"}));
   // Split at the last blank line: above it the section's end, below it the next header's.
   EXPECT_EQ(dates.Trailing, (Lines{"; na konci sekce dates", ""}));
   EXPECT_EQ(layout.Sections[1].Above, (Lines{"; nad sekc\xED dirs", ";"}));
-  EXPECT_EQ(layout.Sections[1].Trailing, (Lines{"; posledn\xED \xF8\xE1dky souboru", ""}));
+  EXPECT_EQ(layout.Sections[1].Trailing, (Lines{"; posledn\xED \xF8\xE1" "dky souboru", ""}));
   EXPECT_EQ(IniLayoutLines(layout), kCommentedText);
 }
 
@@ -95,7 +95,7 @@ TEST(RegistryConfig, TakesOverAnIniTextAndGivesTheSameTextBack) {
   // The named comment values, as multi-line texts.
   const TConfigValue* file = tree.Find("", "_comment_$_global");
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(*file, TConfigValue::OfLines({"; Konfigurace klienta", "# druh\xE1 \xF8\xE1dka", ""}));
+  EXPECT_EQ(*file, TConfigValue::OfLines({"; Konfigurace klienta", "# druh\xE1 \xF8\xE1" "dka", ""}));
   ASSERT_NE(tree.Find("", "_comment_$_dirs"), nullptr);
   EXPECT_EQ(tree.Find("", "_comment_$_dirs")->Lines, (Lines{"; nad sekc\xED dirs", ";"}));
   ASSERT_NE(tree.Find("dirs", "local_$_comment"), nullptr);

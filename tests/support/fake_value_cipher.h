@@ -11,12 +11,12 @@
 class FakeValueCipher final : public IValueCipher {
 public:
   std::string Encipher(std::string_view plain, std::string_view key) override {
-    std::string data = "<" + std::string(key) + ">";
+    std::string data = Tag(key);
     for (const char ch : plain) data += static_cast<char>(~static_cast<unsigned char>(ch));
     return data;
   }
   std::optional<std::string> Decipher(std::string_view data, std::string_view key) override {
-    const std::string tag = "<" + std::string(key) + ">";
+    const std::string tag = Tag(key);
     if (!data.starts_with(tag)) return std::nullopt;
     std::string plain;
     for (const char ch : data.substr(tag.size())) plain += static_cast<char>(~static_cast<unsigned char>(ch));
@@ -29,4 +29,12 @@ public:
   }
 
   unsigned char Next = 0;
+
+private:
+  static std::string Tag(std::string_view key) {
+    std::string tag(1, '<');
+    tag.append(key);
+    tag += '>';
+    return tag;
+  }
 };

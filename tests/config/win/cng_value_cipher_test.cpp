@@ -76,7 +76,7 @@ TEST(CngValueCipher, KnownAnswerAndPadding) {
   EXPECT_EQ(cipher.Encipher("Kvela", key), Hex("a76cf229947505f39666a3597b3eb5f5"));
   EXPECT_EQ(cipher.Encipher("0123456789abcdef", key),
             Hex("c39000335f7842da991e47d8082c398bc71557eaebd3c55e0ed75561c80be6a0"));  // a whole block of padding
-  for (const std::string plain : {std::string(), std::string("x"), std::string(255, '\xE1'), std::string(4096, '\0')}) {
+  for (const std::string& plain : {std::string(), std::string("x"), std::string(255, '\xE1'), std::string(4096, '\0')}) {
     const std::string data = cipher.Encipher(plain, key);
     EXPECT_EQ(data.size(), (plain.size() / 16 + 1) * 16);
     EXPECT_EQ(cipher.Decipher(data, key), plain) << plain.size();
@@ -97,6 +97,13 @@ TEST(CngValueCipher, RandomBytesDiffer) {
   EXPECT_NE(a, std::string(32, '\0'));
 }
 
+// "p3" and the like, without the operator+ that GCC 12 warns about wrongly (-Wrestrict).
+std::string Name(char letter, size_t i) {
+  std::string name(1, letter);
+  name += std::to_string(i);
+  return name;
+}
+
 class ProtectedValuesOverCng : public ::testing::Test {
 protected:
   static constexpr const char* kPath = "C:\\Kvela\\Protected.ini";
@@ -113,7 +120,7 @@ TEST_F(ProtectedValuesOverCng, RoundTripsThroughTheFile) {
   const std::string texts[] = {
       "",
       "heslo",
-      "P\xF8\xED\xB9ern\xEC \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2",
+      "P\xF8\xED\xB9" "ern\xEC \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2",
       std::string(255, 'a') + "b",
       std::string(300, '\x9E'),
       std::string(65'000, 'x'),
@@ -124,8 +131,8 @@ TEST_F(ProtectedValuesOverCng, RoundTripsThroughTheFile) {
     TConfig config(files);
     Open(config);
     for (size_t i = 0; i < std::size(texts); ++i) {
-      config.WriteProtected("p" + std::to_string(i), texts[i]);
-      config.WriteEncrypted("e" + std::to_string(i), texts[i]);
+      config.WriteProtected(Name('p', i), texts[i]);
+      config.WriteEncrypted(Name('e', i), texts[i]);
     }
     config.UpdateFile();
   }
@@ -133,8 +140,8 @@ TEST_F(ProtectedValuesOverCng, RoundTripsThroughTheFile) {
   Open(config);
   config.SetReadOnly(true);
   for (size_t i = 0; i < std::size(texts); ++i) {
-    EXPECT_EQ(config.ReadProtected("p" + std::to_string(i)), texts[i]) << i;
-    EXPECT_EQ(config.ReadEncrypted("e" + std::to_string(i)), texts[i]) << i;
+    EXPECT_EQ(config.ReadProtected(Name('p', i)), texts[i]) << i;
+    EXPECT_EQ(config.ReadEncrypted(Name('e', i)), texts[i]) << i;
   }
   EXPECT_EQ(files.Bytes(kPath).find("heslo"), std::string::npos);
 }

@@ -136,14 +136,14 @@ TEST_F(RegistryConfigTest, CommentsRoundTripIniRegistryIni) {
   // Sections and keys in alphabetical order: the registry lists subkeys that way, and Wine values too.
   const Lines text = {
       "; Konfigurace klienta",
-      "# druh\xE1 \xF8\xE1dka",
+      "# druh\xE1 \xF8\xE1" "dka",
       "",
       "; nad sekc\xED dates",
       "[dates]",
       "check=2024-03-05",
       "",
       ";kvelaupdate=2020-01-01",
-      "; koment\xE1\xF8 nad kl\xED\xE8em",
+      "; koment\xE1\xF8 nad kl\xED\xE8" "em",
       "kvelaupdate=",
       "; na konci sekce dates",
       "",
@@ -152,7 +152,7 @@ TEST_F(RegistryConfigTest, CommentsRoundTripIniRegistryIni) {
       "; nad local",
       "local=C:\\Kvela",
       "network=\\\\server\\kvela",
-      "; posledn\xED \xF8\xE1dky",
+      "; posledn\xED \xF8\xE1" "dky",
   };
   {
     TConfig config(files);
