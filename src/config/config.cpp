@@ -32,14 +32,22 @@ void TConfig::OpenIniFile(const std::string& fileName) {
   modified_ = false;
 }
 
+void TConfig::OpenRegistry(std::unique_ptr<IRegistryTree> tree) {
+  Close();
+  registry_ = std::make_unique<TRegistryConfig>(std::move(tree));
+}
+
 void TConfig::SetReadOnly(bool readOnly) {
   CheckOpen(false);
-  ini_->SetReadOnly(readOnly);
+  if (ini_)
+    ini_->SetReadOnly(readOnly);
+  else
+    registry_->SetReadOnly(readOnly);
 }
 
 bool TConfig::IsReadOnly() const {
   CheckOpen(false);
-  return ini_->ReadOnly();
+  return ini_ ? ini_->ReadOnly() : registry_->ReadOnly();
 }
 
 void TConfig::SelectSection(std::string_view section) {
@@ -65,12 +73,16 @@ bool TConfig::IsReady() const { return true; }
 
 std::string TConfig::ReadString(std::string_view key, std::string_view defaultValue) const {
   CheckRead(key);
+  if (!ini_) return registry_->ReadString(section_, key, defaultValue);
   return ini_->ReadString(section_, key, defaultValue);
 }
 
 void TConfig::WriteString(std::string_view key, std::string_view value) {
   CheckWrite(key);
-  ini_->WriteString(section_, key, value);
+  if (ini_)
+    ini_->WriteString(section_, key, value);
+  else
+    registry_->WriteString(section_, key, value);
   modified_ = true;
 }
 
@@ -98,19 +110,23 @@ void TConfig::WriteMultiline(std::string_view key, std::string_view value) {
 
 void TConfig::UpdateFile() {
   CheckOpen(false);
-  ini_->UpdateFile();
+  if (ini_)
+    ini_->UpdateFile();
+  else
+    registry_->UpdateFile();
   modified_ = false;
 }
 
 void TConfig::Close() {
   ini_.reset();
+  registry_.reset();
   section_.clear();
   modified_ = false;
 }
 
 void TConfig::CheckOpen(bool forWriting) const {
-  if (!ini_) throw EInvalidSection("Zadny config neni otevren");
-  if (forWriting && ini_->ReadOnly()) throw EReadOnlyWriting("Writing field to ReadOnly TConfig object");
+  if (!IsOpen()) throw EInvalidSection("Zadny config neni otevren");
+  if (forWriting && IsReadOnly()) throw EReadOnlyWriting("Writing field to ReadOnly TConfig object");
 }
 
 void TConfig::CheckRead(std::string_view key) const {

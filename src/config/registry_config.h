@@ -1,0 +1,93 @@
+#pragma once
+// TRegistryConfig: the second backend of TConfig, a configuration kept in the registry under one
+// key. The key stands for the file, its subkeys are the sections and its own values section "".
+// Values are read and written through an in-memory cache loaded at construction; UpdateFile writes
+// what changed. Comments of an INI text taken over with LoadFromLines are kept as multi-line values:
+// "_comment_$_global" under the key for the file's block, "_comment_$_<section>" under the key for
+// the block above a section's header, "<key>_$_comment" in the section for the block above a key and
+// "_$_comment" in the section for its trailing block. They are not entries: listings leave them out.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "config/config_value.h"
+#include "config/ini_comment_layout.h"
+#include "config/registry_tree.h"
+
+class TRegistryConfig {
+public:
+  // Loads every section and value; a key that cannot be read gives an empty configuration.
+  explicit TRegistryConfig(std::unique_ptr<IRegistryTree> tree);
+  TRegistryConfig(const TRegistryConfig&) = delete;
+  TRegistryConfig& operator=(const TRegistryConfig&) = delete;
+
+  [[nodiscard]] bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+  // The value when it exists and is of that kind; a value of another kind reads as absent.
+  [[nodiscard]] std::optional<TConfigValue> ReadValue(std::string_view section, std::string_view key,
+                                                      TValueKind kind) const;
+  // Replaces a value of any kind.
+  void WriteValue(std::string_view section, std::string_view key, TConfigValue value);
+  // Text values (REG_SZ).
+  [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
+                                       std::string_view defaultValue) const;
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+  void ReadSections(std::vector<std::string>& names) const;
+  // The section's entry names, in order.
+  void ReadSection(std::string_view section, std::vector<std::string>& names) const;
+  // "name=value" per entry, values as ConfigValueText gives them.
+  void ReadSectionValues(std::string_view section, std::vector<std::string>& lines) const;
+  // An empty name does nothing.
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view key);
+  // The section holds at least one entry.
+  [[nodiscard]] bool SectionExists(std::string_view section) const;
+  [[nodiscard]] bool KeyExists(std::string_view section, std::string_view key) const;
+  // The section's entries and their comments replaced by those of the lines.
+  void RewriteSection(std::string_view section, const std::vector<std::string>& lines);
+  // Every section and entry gone; the comments above the sections and of the file stay.
+  void Clear();
+  // Content and comments replaced by those of an INI text; entries become text values.
+  void LoadFromLines(const std::vector<std::string>& lines);
+  // The content as INI text with its comments.
+  void SaveToLines(std::vector<std::string>& lines) const;
+  // Writes the changes into the registry; nothing when read-only. Failures are not reported.
+  void UpdateFile();
+
+private:
+  struct TCachedValue {
+    std::string Name;
+    TConfigValue Value;
+    bool Changed = false;
+  };
+  struct TCachedSection {
+    std::string Name;
+    std::vector<TCachedValue> Values;
+    bool New = false;
+  };
+
+  [[nodiscard]] const TCachedSection* FindSection(std::string_view name) const;
+  [[nodiscard]] TCachedSection* FindSection(std::string_view name);
+  TCachedSection& SectionForWriting(std::string_view name);
+  [[nodiscard]] static const TCachedValue* FindValue(const TCachedSection& section, std::string_view name);
+  void SetValue(TCachedSection& section, std::string_view name, TConfigValue value);
+  void RemoveValue(TCachedSection& section, std::string_view name);
+  [[nodiscard]] std::vector<std::string> CommentLines(const TCachedSection& section, std::string_view name) const;
+  void SetComment(TCachedSection& section, std::string_view name, std::vector<std::string> lines);
+  void AddLaidOutKeys(TCachedSection& section, const TLaidOutSection& laidOut);
+
+  std::unique_ptr<IRegistryTree> tree_;
+  std::vector<TCachedSection> sections_;  // the first is the key's own values, section ""
+  std::vector<std::string> erasedSections_;
+  std::vector<std::pair<std::string, std::string>> deletedValues_;
+  bool replaced_ = false;  // everything is written anew over an emptied key
+  bool readOnly_ = false;
+};
+
+// Names under which comments are kept; they are not entries.
+[[nodiscard]] bool IsRegistryCommentName(std::string_view name);
