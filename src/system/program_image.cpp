@@ -20,6 +20,9 @@ constexpr uint32_t kPe32PlusMagic = 0x20B;
 constexpr uint32_t kExecutableImage = 0x0002;
 constexpr uint32_t kDll = 0x2000;
 constexpr uint64_t kSizeOfHeadersOffset = 60;    // in the PE32+ optional header
+constexpr uint64_t kDirectoryCountOffset = 108;  // NumberOfRvaAndSizes
+constexpr uint64_t kCertificateEntryOffset = 112 + 4 * 8;  // data directory 4: a file offset and a size
+constexpr uint64_t kSymbolSize = 18;
 
 }  // namespace
 
@@ -35,6 +38,8 @@ TProgramImage CheckProgramImage(std::string_view bytes) noexcept {
   const uint64_t fileHeader = pe + 4;
   const uint32_t machine = Field(bytes, fileHeader, 2);
   const uint32_t sectionCount = Field(bytes, fileHeader + 2, 2);
+  const uint64_t symbolTable = Field(bytes, fileHeader + 8, 4);
+  const uint64_t symbolCount = Field(bytes, fileHeader + 12, 4);
   const uint32_t optionalSize = Field(bytes, fileHeader + 16, 2);
   const uint32_t characteristics = Field(bytes, fileHeader + 18, 2);
   if (machine != kMachineAmd64 || (characteristics & kExecutableImage) == 0 || (characteristics & kDll) != 0)
@@ -57,6 +62,20 @@ TProgramImage CheckProgramImage(std::string_view bytes) noexcept {
     const uint64_t rawPointer = Field(bytes, section + 20, 4);
     // A section without raw data (uninitialised data) occupies nothing in the file.
     if (rawSize != 0 && rawPointer + rawSize > end) end = rawPointer + rawSize;
+  }
+  // Beyond the sections the headers may still promise a symbol table with its string table (whose
+  // first four bytes give its length), and a signature.
+  if (symbolTable != 0) {
+    const uint64_t strings = symbolTable + symbolCount * kSymbolSize;
+    if (strings + 4 > size) return TProgramImage::Truncated;
+    const uint64_t stringsSize = Field(bytes, strings, 4);
+    const uint64_t symbolsEnd = strings + (stringsSize < 4 ? 4 : stringsSize);
+    if (symbolsEnd > end) end = symbolsEnd;
+  }
+  if (optionalSize >= kCertificateEntryOffset + 8 && Field(bytes, optional + kDirectoryCountOffset, 4) > 4) {
+    const uint64_t certificates = Field(bytes, optional + kCertificateEntryOffset, 4);
+    const uint64_t certificatesSize = Field(bytes, optional + kCertificateEntryOffset + 4, 4);
+    if (certificates != 0 && certificates + certificatesSize > end) end = certificates + certificatesSize;
   }
   return size >= end ? TProgramImage::Complete : TProgramImage::Truncated;
 }

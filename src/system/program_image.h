@@ -9,7 +9,7 @@ enum class TProgramImage {
   NotAProgram,    // no "MZ" header
   NoPeHeader,     // an "MZ" header without the "PE" header it points at
   NotX64Program,  // another machine, a 32-bit optional header, a DLL or an image marked not executable
-  Truncated,      // shorter than its headers and sections say
+  Truncated,      // shorter than its headers say: sections, symbol table, signature
 };
 
 [[nodiscard]] TProgramImage CheckProgramImage(std::string_view bytes) noexcept;

@@ -42,6 +42,25 @@ TEST(CheckProgramImage, JudgesHeadersAndLength) {
       {"section end beyond 4 GiB does not wrap",
        [](std::string& b) { Put(b, kSections + 16, 0xFFFFFF00, 4); Put(b, kSections + 20, 0x400, 4); },
        TProgramImage::Truncated},
+      {"symbol table and its strings at the end",
+       [](std::string& b) { Put(b, kFileHeader + 8, 0x800, 4); Put(b, kFileHeader + 12, 2, 4); b += std::string(36, 's');
+                            b += std::string("\x0A\0\0\0strin", 10); },
+       TProgramImage::Complete},
+      {"string table cut short",
+       [](std::string& b) { Put(b, kFileHeader + 8, 0x800, 4); Put(b, kFileHeader + 12, 2, 4); b += std::string(36, 's');
+                            b += std::string("\x0A\0\0\0stri", 9); },
+       TProgramImage::Truncated},
+      {"symbol table cut short",
+       [](std::string& b) { Put(b, kFileHeader + 8, 0x800, 4); Put(b, kFileHeader + 12, 2, 4); b += std::string(30, 's'); },
+       TProgramImage::Truncated},
+      {"signature at the end",
+       [](std::string& b) { Put(b, kOptional + 108, 16, 4); Put(b, kOptional + 144, 0x800, 4); Put(b, kOptional + 148, 0x100, 4);
+                            b += std::string(0x100, 'c'); },
+       TProgramImage::Complete},
+      {"signature cut short",
+       [](std::string& b) { Put(b, kOptional + 108, 16, 4); Put(b, kOptional + 144, 0x800, 4); Put(b, kOptional + 148, 0x100, 4);
+                            b += std::string(0xFF, 'c'); },
+       TProgramImage::Truncated},
       {"empty", [](std::string& b) { b.clear(); }, TProgramImage::NotAProgram},
       {"only MZ", [](std::string& b) { b = "MZ"; }, TProgramImage::NotAProgram},
       {"text file", [](std::string& b) { b = std::string(0x800, 'x'); }, TProgramImage::NotAProgram},

@@ -30,12 +30,27 @@ std::vector<std::string> LogTexts(const std::wstring& path) {
   return texts;
 }
 
+// Which of the two versions a file holds, so that a failure does not print a whole program.
+std::string VersionOf(const std::wstring& path, const std::string& oldBytes, const std::string& newBytes) {
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return "unreadable";
+  if (*bytes == oldBytes) return "old";
+  if (*bytes == newBytes) return "new";
+  return "other, " + std::to_string(bytes->size()) + " bytes";
+}
+
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+// Holds a file open the way a virus scanner or a backup does: others may read it and so start it,
+// but nobody can rename, replace or delete it until the handle is closed.
+UniqueHandle HoldOpen(const std::wstring& path) {
+  return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
 // Ids of the running processes whose program file has this name.
@@ -139,6 +154,7 @@ protected:
     return TWinLiveUpdatePlatform(WideToAnsi(own), {"/useerrorlevel"}, [this](unsigned long ms) { slept_ += ms; });
   }
   std::vector<std::string> Log() const { return LogTexts(scratch_.Join(L"KvelaClient.log")); }
+  std::string Version(const std::wstring& path) const { return VersionOf(path, oldBytes_, newBytes_); }
 
   ScratchFolder scratch_{L"kvela-live"};
   std::wstring exe_;
@@ -150,13 +166,14 @@ protected:
 TEST_F(LiveUpdateRoleTest, SwapCopyGivesUpOnAProgramFileHeldOpenAndKeepsBothVersions) {
   const std::wstring swap = scratch_.Join(L"KvelaClient.UPD_DOIT");
   ASSERT_TRUE(WriteFileBytes(swap, newBytes_));
-  const UniqueHandle held = OpenWithoutSharing(exe_);
+  UniqueHandle held = HoldOpen(exe_);
   ASSERT_TRUE(held);
   TWinLiveUpdatePlatform platform = Platform(swap);
   EXPECT_EQ(LiveUpdateStartup(platform), std::optional<unsigned long>(LiveUpdatePendingCode));
   EXPECT_EQ(slept_, 19000u);
-  EXPECT_EQ(ReadFileBytes(exe_), oldBytes_);
-  EXPECT_EQ(ReadFileBytes(swap), newBytes_);
+  held.Reset();
+  EXPECT_EQ(Version(exe_), "old");
+  EXPECT_EQ(Version(swap), "new");
   EXPECT_FALSE(Exists(scratch_.Join(L"KvelaClient.UPD_OLD")));
   EXPECT_EQ(Log(), std::vector<std::string>{"Live Update postponed, program file in use: \"" + Ansi(exe_) + "\""});
 }
@@ -169,7 +186,7 @@ TEST_F(LiveUpdateRoleTest, UpdateStillBeingWrittenIsLeftAlone) {
   ASSERT_TRUE(writer);
   TWinLiveUpdatePlatform platform = Platform(exe_);
   EXPECT_EQ(LiveUpdateStartup(platform), std::nullopt);
-  EXPECT_EQ(ReadFileBytes(exe_), oldBytes_);
+  EXPECT_EQ(Version(exe_), "old");
   EXPECT_TRUE(Exists(update));
   EXPECT_FALSE(Exists(scratch_.Join(L"KvelaClient.UPD_DOIT")));
   EXPECT_EQ(Log(), std::vector<std::string>{"Live Update waits, file in use: \"" + Ansi(update) + "\""});
@@ -220,6 +237,7 @@ protected:
     return static_cast<int>(process.ExitCode().value_or(~0u));
   }
   std::vector<std::string> Log() const { return LogTexts(File(L"log")); }
+  std::string Version(const std::wstring& path) const { return VersionOf(path, oldBytes_, newBytes_); }
   std::vector<std::wstring> SwapFiles() const {
     std::vector<std::wstring> left;
     for (const wchar_t* extension : {L"~~UPD~~", L"UPD_DOIT", L"UPD_OLD"})
@@ -227,8 +245,8 @@ protected:
     return left;
   }
   // The program file is whole and starts: up to date, it ends with 0 at once.
-  void ExpectWorkingProgram(const std::string& bytes) {
-    EXPECT_EQ(ReadFileBytes(exe_), bytes);
+  void ExpectWorkingProgram(const std::string& version) {
+    EXPECT_EQ(Version(exe_), version);
     EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
   }
 
@@ -267,18 +285,18 @@ TEST_F(LiveUpdateRunTest, BatchFileStartsTheMainProgramOnceAfterTheUpdate) {
   EXPECT_NE(started.find("Parametry: /firma 42\r\n"), std::string::npos) << started;
   EXPECT_TRUE(Kill(WindowProcess(window)));
 
-  EXPECT_EQ(ReadFileBytes(exe_), newBytes_);
+  EXPECT_EQ(Version(exe_), "new");
   EXPECT_EQ(Log(), (std::vector<std::string>{"Live Update installed: \"" + Ansi(exe_) + "\"",
                                              "KvelaGen missing: \"" + Ansi(local_) + "\\BIN\\KvelaGen.exe\""}));
   // One more start, and nothing of the swap is left.
-  ExpectWorkingProgram(newBytes_);
+  ExpectWorkingProgram("new");
   EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{});
 }
 
 TEST_F(LiveUpdateRunTest, IncompleteOrStillWrittenUpdateIsNotTaken) {
   PutUpdate(newBytes_.substr(0, newBytes_.size() / 2));
   EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
-  EXPECT_EQ(ReadFileBytes(exe_), oldBytes_);
+  EXPECT_EQ(Version(exe_), "old");
   EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"~~UPD~~"});
 
   PutUpdate(newBytes_);
@@ -287,20 +305,20 @@ TEST_F(LiveUpdateRunTest, IncompleteOrStillWrittenUpdateIsNotTaken) {
         CreateFileW(File(L"~~UPD~~").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(writer);
     EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
-    EXPECT_EQ(ReadFileBytes(exe_), oldBytes_);
+    EXPECT_EQ(Version(exe_), "old");
     EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"~~UPD~~"});
   }
   const std::string update = Ansi(File(L"~~UPD~~"));
   EXPECT_EQ(Log(), (std::vector<std::string>{"Live Update refused, file incomplete: \"" + update + "\"",
                                              "Live Update waits, file in use: \"" + update + "\""}));
   // Once whole and closed, it is taken.
-  ExpectWorkingProgram(oldBytes_);
-  EXPECT_EQ(ReadFileBytes(exe_), newBytes_);
+  ExpectWorkingProgram("old");
+  EXPECT_EQ(Version(exe_), "new");
 }
 
 TEST_F(LiveUpdateRunTest, ProgramFileHeldBrieflyIsWaitedFor) {
   PutUpdate(newBytes_);
-  UniqueHandle held = OpenWithoutSharing(exe_);
+  UniqueHandle held = HoldOpen(exe_);
   ASSERT_TRUE(held);
   RunningProcess client = Start({L"/useerrorlevel"});
   Sleep(3000);
@@ -308,14 +326,14 @@ TEST_F(LiveUpdateRunTest, ProgramFileHeldBrieflyIsWaitedFor) {
   held.Reset();
   ASSERT_TRUE(client.WaitForExit(60000));
   EXPECT_EQ(client.ExitCode(), 0u);
-  EXPECT_EQ(ReadFileBytes(exe_), newBytes_);
+  EXPECT_EQ(Version(exe_), "new");
 }
 
 TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
   {
     SCOPED_TRACE("swap copy killed while it waits for the program file");
     PutUpdate(newBytes_);
-    UniqueHandle held = OpenWithoutSharing(exe_);
+    UniqueHandle held = HoldOpen(exe_);
     ASSERT_TRUE(held);
     RunningProcess client = Start({L"/useerrorlevel"});
     const DWORD swap = WaitForProcessNamed(L"KvelaClient.UPD_DOIT", 20000);
@@ -325,14 +343,14 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
     held.Reset();
     EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"UPD_DOIT"});
     // The old program is in place and starts; that start installs the waiting new version.
-    ExpectWorkingProgram(oldBytes_);
-    EXPECT_EQ(ReadFileBytes(exe_), newBytes_);
+    ExpectWorkingProgram("old");
+    EXPECT_EQ(Version(exe_), "new");
   }
   {
     SCOPED_TRACE("old program killed while the swap copy waits");
     ASSERT_TRUE(WriteFileBytes(exe_, oldBytes_));
     PutUpdate(newBytes_);
-    UniqueHandle held = OpenWithoutSharing(exe_);
+    UniqueHandle held = HoldOpen(exe_);
     ASSERT_TRUE(held);
     RunningProcess client = Start({L"/useerrorlevel"});
     ASSERT_NE(WaitForProcessNamed(L"KvelaClient.UPD_DOIT", 20000), 0u);
@@ -340,8 +358,8 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
     held.Reset();
     // The swap copy goes on alone and installs the new version.
     const ULONGLONG deadline = GetTickCount64() + 30000;
-    while (ReadFileBytes(exe_) != newBytes_ && GetTickCount64() < deadline) Sleep(100);
-    ExpectWorkingProgram(newBytes_);
+    while (Version(exe_) != "new" && GetTickCount64() < deadline) Sleep(100);
+    ExpectWorkingProgram("new");
   }
   {
     SCOPED_TRACE("new program killed while it shows its dialog");
@@ -355,7 +373,7 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
     EXPECT_TRUE(Kill(WindowProcess(dialog)));
     ASSERT_TRUE(client.WaitForExit(20000));
     EXPECT_EQ(client.ExitCode(), 1u) << "the killed program's code reaches the caller";
-    ExpectWorkingProgram(newBytes_);
+    ExpectWorkingProgram("new");
     EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
     EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{});
   }
