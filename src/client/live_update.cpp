@@ -37,7 +37,7 @@ namespace msg = live_update_log;
 
 class THandOver {
 public:
-  THandOver(ILiveUpdatePlatform& platform)
+  explicit THandOver(ILiveUpdatePlatform& platform)
       : P(platform), Own(platform.OwnProgramPath()), Files(LiveUpdateFiles(Own)), Folder(ExtractDir(Own)) {
     const std::vector<std::string> arguments = P.Arguments();
     PassedOn = PassedOnArguments(arguments);
