@@ -52,6 +52,9 @@ public:
   // Between the two renames no copy is made, so the program name never stands for a half-written
   // file; when the second rename fails, the first is undone.
   unsigned long RunSwapCopy() {
+    // A second swap copy started from the same file while the first one waits (a user who started
+    // the program again) leaves the job to the first.
+    if (!P.ClaimSwap(SwapClaimName(Files.Program))) return LiveUpdatePendingCode;
     bool movedAside = false;
     for (int attempt = 1; P.FileExists(Files.Program); ++attempt) {
       if (P.RenameFile(Files.Program, Files.OldProgram, true)) {

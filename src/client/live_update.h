@@ -36,6 +36,9 @@ public:
   virtual std::optional<unsigned long> RunAndWait(const std::string& program, const std::string& parameters,
                                                   const std::string& folder) = 0;
   virtual void Sleep(unsigned long milliseconds) = 0;
+  // Claims the hand-over of the program file (the name from SwapClaimName) for this process until
+  // it ends; false when another process holds it.
+  virtual bool ClaimSwap(const std::string& name) = 0;
 };
 
 // The exit code of a swap copy that did not install the new version: the old program that waits

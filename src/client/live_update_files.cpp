@@ -1,5 +1,7 @@
 #include "client/live_update_files.h"
 
+#include <cstdint>
+
 #include "system/paths.h"
 #include "system/text.h"
 
@@ -10,6 +12,19 @@ TLiveUpdateFiles LiveUpdateFiles(std::string_view ownProgramPath) {
   files.SwapCopy = ChangeExt(ownProgramPath, "UPD_DOIT");
   files.OldProgram = ChangeExt(ownProgramPath, "UPD_OLD");
   return files;
+}
+
+std::string SwapClaimName(std::string_view programPath) {
+  // Object names may not hold backslashes, so the path goes in as a hash (64-bit FNV-1a).
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : UpperCaseCz(programPath)) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  static const char digits[] = "0123456789ABCDEF";
+  std::string name = "Local\\KvelaClient.LiveUpdate.";
+  for (int shift = 60; shift >= 0; shift -= 4) name += digits[(hash >> shift) & 0xF];
+  return name;
 }
 
 bool IsSwapCopyPath(std::string_view ownProgramPath) {

@@ -14,6 +14,10 @@ struct TLiveUpdateFiles {
 
 [[nodiscard]] TLiveUpdateFiles LiveUpdateFiles(std::string_view ownProgramPath);
 
+// The name of the claim that one swap copy at a time holds on a program file: the same for every
+// spelling of the path's letter case, different for another program file.
+[[nodiscard]] std::string SwapClaimName(std::string_view programPath);
+
 // True when the running program is a swap copy: its extension is "UPD_DOIT" in any letter case.
 [[nodiscard]] bool IsSwapCopyPath(std::string_view ownProgramPath);
 

@@ -20,6 +20,16 @@ TEST(LiveUpdateFiles, NamesFollowTheRunningProgram) {
   EXPECT_EQ(LiveUpdateFiles("C:\\k.v\\Klient").SwapCopy, "C:\\k.v\\Klient.UPD_DOIT");
 }
 
+TEST(LiveUpdateFiles, OneSwapClaimPerProgramFile) {
+  const std::string claim = SwapClaimName("C:\\Kvela\\KvelaClient.exe");
+  EXPECT_EQ(claim.rfind("Local\\KvelaClient.LiveUpdate.", 0), 0u) << claim;
+  EXPECT_EQ(claim.find('\\', 6), std::string::npos) << "no backslash after the namespace: " << claim;
+  EXPECT_EQ(SwapClaimName("c:\\kvela\\KVELACLIENT.EXE"), claim);
+  EXPECT_EQ(SwapClaimName("C:\\\xDA\xE8" "etn\xED\\KvelaClient.exe"), SwapClaimName("C:\\\xFA\xC8" "ETN\xCD\\KvelaClient.exe"));
+  EXPECT_NE(SwapClaimName("C:\\Kvela2\\KvelaClient.exe"), claim);
+  EXPECT_NE(SwapClaimName("C:\\Kvela\\setup.exe"), claim);
+}
+
 TEST(LiveUpdateFiles, SwapCopyInAnyLetterCase) {
   EXPECT_TRUE(IsSwapCopyPath("C:\\Kvela\\KvelaClient.UPD_DOIT"));
   EXPECT_TRUE(IsSwapCopyPath("C:\\Kvela\\KvelaClient.upd_doit"));

@@ -2,6 +2,7 @@
 // the same files, a process that goes on normally ends with the code of the entry sequence, and a
 // running program's file can be renamed but not replaced or deleted, as on Windows.
 #include "client/live_update.h"
+#include "client/live_update_files.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ struct Workstation {
   std::set<std::pair<std::string, std::string>> failingRenames;
   std::set<std::string> failingStarts;
   std::set<size_t> killedAtStart;                    // the n-th start (from 1) is killed at once
+  std::map<std::string, int> claims;                 // claim name → the process holding it
   unsigned long clock = 0;                           // milliseconds slept
   unsigned long entrySequenceCode = 0;               // what a process that goes on normally ends with
   std::vector<std::string> starts;                   // "program | parameters | folder"
@@ -87,8 +89,8 @@ struct Workstation {
 
 class FakeProcess final : public ILiveUpdatePlatform {
 public:
-  FakeProcess(Workstation& w, std::string own, std::vector<std::string> arguments)
-      : W(w), Own(std::move(own)), Args(std::move(arguments)) {}
+  FakeProcess(Workstation& w, int id, std::string own, std::vector<std::string> arguments)
+      : W(w), Id(id), Own(std::move(own)), Args(std::move(arguments)) {}
 
   std::string OwnProgramPath() override { return Own; }
   std::vector<std::string> Arguments() override { return Args; }
@@ -117,9 +119,16 @@ public:
     return W.Run(program, ReadArguments(parameters));
   }
   void Sleep(unsigned long milliseconds) override { W.clock += milliseconds; }
+  bool ClaimSwap(const std::string& name) override {
+    const auto it = W.claims.find(name);
+    if (it != W.claims.end() && W.running.count(it->second) != 0) return false;
+    W.claims[name] = Id;
+    return true;
+  }
 
 private:
   Workstation& W;
+  int Id;
   std::string Own;
   std::vector<std::string> Args;
 };
@@ -128,7 +137,7 @@ unsigned long Workstation::Run(const std::string& program, const std::vector<std
   const int id = nextId++;
   running[id] = program;
   const std::string image = store.Bytes(program);
-  FakeProcess process(*this, program, arguments);
+  FakeProcess process(*this, id, program, arguments);
   const std::optional<unsigned long> code = LiveUpdateStartup(process);
   if (!code) {
     std::string record = image;
@@ -305,6 +314,20 @@ TEST_F(LiveUpdateTest, AProcessKilledAfterAHandOverLeavesAProgramThatFinishesThe
     (void)fresh.Run(Exe, {});
     EXPECT_EQ(fresh.Names(), (std::set<std::string>{Exe, Log}));
   }
+}
+
+TEST_F(LiveUpdateTest, ASecondStartDuringTheHandOverLeavesItToTheFirst) {
+  // The first start's swap copy waits for the program file; meanwhile the user starts again.
+  w.store.Files[Doit] = New;
+  w.heldUntil[Exe] = 1000000;
+  w.running[100] = Exe;   // the first old program
+  w.running[101] = Doit;  // its swap copy, holding the claim
+  w.claims[SwapClaimName(Exe)] = 101;
+  EXPECT_EQ(w.Run(Exe, {}), 0u);
+  EXPECT_EQ(w.starts, std::vector<std::string>{Doit + " |  | C:\\Kvela"});
+  EXPECT_EQ(w.wentOn, std::vector<std::string>{Old}) << "the second start went on with the old version";
+  EXPECT_EQ(w.clock, 0u) << "without waiting";
+  EXPECT_EQ(w.Names(), (std::set<std::string>{Exe, Doit}));
 }
 
 TEST_F(LiveUpdateTest, TheNewProgramTakesNoFurtherUpdateButCleansUp) {

@@ -37,3 +37,13 @@ std::optional<unsigned long> TWinLiveUpdatePlatform::RunAndWait(const std::strin
                                                                 const std::string& folder) {
   return RunAndWaitForExitCode(program, parameters, folder);
 }
+
+bool TWinLiveUpdatePlatform::ClaimSwap(const std::string& name) {
+  TFileHandle mutex(CreateMutexW(nullptr, FALSE, AnsiToWide(name).c_str()));
+  if (!mutex.valid()) return false;
+  // An abandoned claim belonged to a swap copy that was killed; its work is ours now.
+  const DWORD wait = WaitForSingleObject(mutex.get(), 0);
+  if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return false;
+  claim_ = std::move(mutex);
+  return true;
+}

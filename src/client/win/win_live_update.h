@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/live_update.h"
+#include "system/win/handles.h"
 #include "system/win/win_file_store.h"
 
 class TWinLiveUpdatePlatform final : public ILiveUpdatePlatform {
@@ -26,10 +27,12 @@ public:
   std::optional<unsigned long> RunAndWait(const std::string& program, const std::string& parameters,
                                           const std::string& folder) override;
   void Sleep(unsigned long milliseconds) override { sleep_(milliseconds); }
+  bool ClaimSwap(const std::string& name) override;
 
 private:
   std::string ownPath_;
   std::vector<std::string> arguments_;
   std::function<void(unsigned long)> sleep_;
   WinFileStore files_;
+  TFileHandle claim_;  // a mutex held while this process swaps the program file
 };

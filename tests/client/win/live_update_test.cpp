@@ -338,6 +338,12 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
     RunningProcess client = Start({L"/useerrorlevel"});
     const DWORD swap = WaitForProcessNamed(L"KvelaClient.UPD_DOIT", 20000);
     ASSERT_NE(swap, 0u);
+    // A second start meanwhile leaves the hand-over to the first and goes on with the old version
+    // at once instead of waiting too.
+    RunningProcess second = Start({L"/useerrorlevel"});
+    ASSERT_TRUE(second.WaitForExit(12000));
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_EQ(ProcessesNamed(L"KvelaClient.UPD_DOIT").size(), 1u);
     EXPECT_TRUE(Kill(swap));
     ASSERT_TRUE(client.WaitForExit(20000));
     held.Reset();
