@@ -24,8 +24,12 @@ void HalveLog(IFileStore& files, const std::string& logPath) {
 }  // namespace
 
 void WriteUpdateLog(IClientEnvironment& env, const std::string& text) {
-  IFileStore& files = env.Files();
-  const std::string logPath = ChangeExt(env.OwnProgramPath(), "log");
+  WriteUpdateLog(env.Files(), env.OwnProgramPath(), env.Now(), text);
+}
+
+void WriteUpdateLog(IFileStore& files, const std::string& ownProgramPath, const TLocalTime& now,
+                    const std::string& text) {
+  const std::string logPath = ChangeExt(ownProgramPath, "log");
   if (files.Size(logPath) > UpdateLogLimit) HalveLog(files, logPath);
-  (void)files.Append(logPath, UpdateLogLine(env.Now(), text) + "\r\n");
+  (void)files.Append(logPath, UpdateLogLine(now, text) + "\r\n");
 }

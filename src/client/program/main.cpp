@@ -4,7 +4,9 @@
 #include <exception>
 
 #include "client/entry_sequence.h"
+#include "client/live_update.h"
 #include "client/win/win_client_environment.h"
+#include "client/win/win_live_update.h"
 #include "client/win/win_run_modes.h"
 #include "system/win/ansi.h"
 #include "system/win/process_facts.h"
@@ -12,6 +14,14 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   InitWindowsVersionClass();
+  try {
+    // A new version of this program beside it takes over before anything else runs; this process
+    // then only hands the new program's exit code back to its caller.
+    TWinLiveUpdatePlatform liveUpdate;
+    if (const auto code = LiveUpdateStartup(liveUpdate)) return static_cast<int>(*code);
+  } catch (const std::exception&) {
+    // Nothing could be done about an update; the program goes on as it is.
+  }
   try {
     TWinClientEnvironment env;
     TWinRunModes modes(HasSwitch("useerrorlevel"));

@@ -1,0 +1,388 @@
+// The live update with real files and real processes: the hand-over's roles over the Win32 calls,
+// and KvelaClient.exe replacing itself, started by a test or by its batch file through cmd.exe.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+#include "client/live_update.h"
+#include "client/live_update_files.h"
+#include "client/win/win_live_update.h"
+#include "support/win/process_runner.h"
+#include "support/win/program_paths.h"
+#include "support/win/scratch_folder.h"
+#include "support/win/test_text.h"
+#include "system/program_image.h"
+#include "system/win/ansi.h"
+
+namespace {
+
+// The text after "dd.mm.yyyy hh:mm:ss | " of each log line.
+std::vector<std::string> LogTexts(const std::wstring& path) {
+  std::vector<std::string> texts;
+  const std::string log = ReadFileBytes(path).value_or("");
+  size_t start = 0;
+  for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+    texts.push_back(end - start > 22 ? log.substr(start + 22, end - start - 22) : "<short>");
+  return texts;
+}
+
+// Which of the two versions a file holds, so that a failure does not print a whole program.
+std::string VersionOf(const std::wstring& path, const std::string& oldBytes, const std::string& newBytes) {
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return "unreadable";
+  if (*bytes == oldBytes) return "old";
+  if (*bytes == newBytes) return "new";
+  return "other, " + std::to_string(bytes->size()) + " bytes";
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Holds a file open the way a virus scanner or a backup does: others may read it and so start it,
+// but nobody can rename, replace or delete it until the handle is closed.
+UniqueHandle HoldOpen(const std::wstring& path) {
+  return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+}
+
+// Ids of the running processes whose program file has this name.
+std::vector<DWORD> ProcessesNamed(const std::wstring& name) {
+  std::vector<DWORD> ids;
+  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
+    if (CompareStringOrdinal(entry.szExeFile, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL) ids.push_back(entry.th32ProcessID);
+  return ids;
+}
+
+// Ends a process that the test did not start itself, as the task manager does.
+bool Kill(DWORD id) {
+  UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+  if (!process || !TerminateProcess(process.Get(), 1)) return false;
+  return WaitForSingleObject(process.Get(), 10000) == WAIT_OBJECT_0;
+}
+
+DWORD WaitForProcessNamed(const std::wstring& name, DWORD timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  do {
+    const std::vector<DWORD> ids = ProcessesNamed(name);
+    if (!ids.empty()) return ids.front();
+    Sleep(50);
+  } while (GetTickCount64() < deadline);
+  return 0;
+}
+
+DWORD WindowProcess(HWND window) {
+  DWORD id = 0;
+  if (window != nullptr) GetWindowThreadProcessId(window, &id);
+  return id;
+}
+
+HWND WaitForWindow(const wchar_t* className, const wchar_t* caption, DWORD timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  do {
+    if (HWND window = FindWindowW(className, caption)) return window;
+    Sleep(50);
+  } while (GetTickCount64() < deadline);
+  return nullptr;
+}
+
+// Sets an environment variable for the processes this test starts, and removes it again.
+class ScopedVariable {
+public:
+  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~ScopedVariable() { SetEnvironmentVariableW(name_, nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+  const wchar_t* name_;
+};
+
+TEST(LiveUpdateWin, TheBuiltProgramIsWholeAndItsFirstHalfIsNot) {
+  ASSERT_FALSE(ClientExePath().empty());
+  const std::string bytes = ReadFileBytes(ClientExePath()).value_or("");
+  ASSERT_GT(bytes.size(), 4096u);
+  EXPECT_EQ(CheckProgramImage(bytes), TProgramImage::Complete);
+  EXPECT_EQ(CheckProgramImage(bytes + "appended"), TProgramImage::Complete);
+  EXPECT_EQ(CheckProgramImage(bytes.substr(0, bytes.size() / 2)), TProgramImage::Truncated);
+  EXPECT_EQ(CheckProgramImage(bytes.substr(0, bytes.size() - 1)), TProgramImage::Truncated);
+}
+
+TEST(LiveUpdateWin, PassedOnArgumentsReadBackAsTheyWere) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"/edit", "C:\\My Folder"},
+      {"/useerrorlevel", "/AfterLiveUpdate", "x"},
+      {"C:\\My Folder\\", "say \"hi\"", "a\\\"b", "", "a\tb", "\\\\srv\\share\\"},
+      {"\xDA\xE8" "etn\xED & spol 100%"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    std::vector<std::string> expected;
+    for (const std::string& argument : arguments)
+      if (!IsAfterLiveUpdateSwitch(argument)) expected.push_back(argument);
+    const std::wstring line = L"\"C:\\Kvela\\KvelaClient.exe\" " + AnsiToWide(PassedOnArguments(arguments));
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(argv, nullptr);
+    std::vector<std::string> read;
+    for (int i = 1; i < count; ++i) read.push_back(WideToAnsi(argv[i]));
+    LocalFree(argv);
+    EXPECT_EQ(read, expected) << PassedOnArguments(arguments);
+  }
+}
+
+// The roles run in this process over the Win32 calls, on files in a scratch folder; sleeps only count.
+class LiveUpdateRoleTest : public testing::Test {
+protected:
+  void SetUp() override {
+    exe_ = scratch_.Join(L"KvelaClient.exe");
+    ASSERT_TRUE(WriteFileBytes(exe_, oldBytes_));
+  }
+  TWinLiveUpdatePlatform Platform(const std::wstring& own) {
+    return TWinLiveUpdatePlatform(WideToAnsi(own), {"/useerrorlevel"}, [this](unsigned long ms) { slept_ += ms; });
+  }
+  std::vector<std::string> Log() const { return LogTexts(scratch_.Join(L"KvelaClient.log")); }
+  std::string Version(const std::wstring& path) const { return VersionOf(path, oldBytes_, newBytes_); }
+
+  ScratchFolder scratch_{L"kvela-live"};
+  std::wstring exe_;
+  std::string oldBytes_ = ReadFileBytes(ClientExePath()).value_or("");
+  std::string newBytes_ = oldBytes_ + "new version";
+  unsigned long slept_ = 0;
+};
+
+TEST_F(LiveUpdateRoleTest, SwapCopyGivesUpOnAProgramFileHeldOpenAndKeepsBothVersions) {
+  const std::wstring swap = scratch_.Join(L"KvelaClient.UPD_DOIT");
+  ASSERT_TRUE(WriteFileBytes(swap, newBytes_));
+  UniqueHandle held = HoldOpen(exe_);
+  ASSERT_TRUE(held);
+  TWinLiveUpdatePlatform platform = Platform(swap);
+  EXPECT_EQ(LiveUpdateStartup(platform), std::optional<unsigned long>(LiveUpdatePendingCode));
+  EXPECT_EQ(slept_, 19000u);
+  held.Reset();
+  EXPECT_EQ(Version(exe_), "old");
+  EXPECT_EQ(Version(swap), "new");
+  EXPECT_FALSE(Exists(scratch_.Join(L"KvelaClient.UPD_OLD")));
+  EXPECT_EQ(Log(), std::vector<std::string>{"Live Update postponed, program file in use: \"" + Ansi(exe_) + "\""});
+}
+
+TEST_F(LiveUpdateRoleTest, UpdateStillBeingWrittenIsLeftAlone) {
+  const std::wstring update = scratch_.Join(L"KvelaClient.~~UPD~~");
+  ASSERT_TRUE(WriteFileBytes(update, newBytes_));
+  // The updater's copy: open for writing, others may read.
+  const UniqueHandle writer(CreateFileW(update.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(writer);
+  TWinLiveUpdatePlatform platform = Platform(exe_);
+  EXPECT_EQ(LiveUpdateStartup(platform), std::nullopt);
+  EXPECT_EQ(Version(exe_), "old");
+  EXPECT_TRUE(Exists(update));
+  EXPECT_FALSE(Exists(scratch_.Join(L"KvelaClient.UPD_DOIT")));
+  EXPECT_EQ(Log(), std::vector<std::string>{"Live Update waits, file in use: \"" + Ansi(update) + "\""});
+}
+
+// KvelaClient.exe on a scratch workstation whose local copy is up to date, so that a start with
+// /useerrorlevel ends at once with 0 unless a test changes that.
+class LiveUpdateRunTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(ClientExePath().empty());
+    local_ = scratch_.MakeFolder(L"Účetní klient");
+    network_ = scratch_.MakeFolder(L"síť");
+    temp_ = scratch_.MakeFolder(L"temp");
+    scratch_.MakeFolder(L"Účetní klient\\BIN");
+    exe_ = local_ + L"\\KvelaClient.exe";
+    oldBytes_ = ReadFileBytes(ClientExePath()).value_or("");
+    newBytes_ = oldBytes_ + std::string(1000, 'N') + "new version";
+    ASSERT_TRUE(WriteFileBytes(exe_, oldBytes_));
+    const std::string kvelaGen = ReadFileBytes(WindowsPathFromHost(KVELA_KVELAGEN_EXE)).value_or("");
+    ASSERT_FALSE(kvelaGen.empty());
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaGen.exe", kvelaGen));
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\BIN\\KvelaGen.exe", kvelaGen));
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.ini",
+                               "[dirs]\r\nlocal=" + Ansi(local_) + "\r\nnetwork=" + Ansi(network_) +
+                                   "\r\napp=KvelaGen.exe /firma 42\r\n[dates]\r\nkvelaupdate=\r\ncheck=" + Today() +
+                                   "\r\nskip=\r\n"));
+  }
+
+  std::wstring File(const wchar_t* extension) const { return local_ + L"\\KvelaClient." + extension; }
+  void PutUpdate(const std::string& bytes) { ASSERT_TRUE(WriteFileBytes(File(L"~~UPD~~"), bytes)); }
+
+  RunningProcess Start(std::vector<std::wstring> arguments) {
+    RunningProcess process = StartProgram({exe_, std::move(arguments), local_});
+    EXPECT_TRUE(process.Started()) << process.StartError();
+    return process;
+  }
+  // Runs KvelaClient.exe to its end; its exit code, -1 when it did not end.
+  int Run(std::vector<std::wstring> arguments) {
+    // Wine may still hold the image of a program that has just ended for a moment.
+    (void)WaitUntilReleased(exe_);
+    (void)WaitUntilReleased(File(L"UPD_OLD"));
+    RunningProcess process = Start(std::move(arguments));
+    if (!process.WaitForExit(60000)) {
+      ADD_FAILURE() << "KvelaClient.exe did not end";
+      return -1;
+    }
+    return static_cast<int>(process.ExitCode().value_or(~0u));
+  }
+  std::vector<std::string> Log() const { return LogTexts(File(L"log")); }
+  std::string Version(const std::wstring& path) const { return VersionOf(path, oldBytes_, newBytes_); }
+  std::vector<std::wstring> SwapFiles() const {
+    std::vector<std::wstring> left;
+    for (const wchar_t* extension : {L"~~UPD~~", L"UPD_DOIT", L"UPD_OLD"})
+      if (Exists(File(extension))) left.push_back(extension);
+    return left;
+  }
+  // The program file is whole and starts: up to date, it ends with 0 at once.
+  void ExpectWorkingProgram(const std::string& version) {
+    EXPECT_EQ(Version(exe_), version);
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  }
+
+  ScratchFolder scratch_{L"kvela-live"};
+  std::wstring local_, network_, temp_, exe_;
+  std::string oldBytes_, newBytes_;
+};
+
+TEST_F(LiveUpdateRunTest, BatchFileStartsTheMainProgramOnceAfterTheUpdate) {
+  // Installed through the program itself, so that the batch file is the real one.
+  ASSERT_TRUE(DeleteTree(local_ + L"\\BIN"));
+  ASSERT_EQ(Run({L"/useerrorlevel"}), 0);
+  ASSERT_TRUE(Exists(local_ + L"\\KvelaClient.cmd"));
+  // The main program missing locally: the new program has to copy it before it can be started.
+  ASSERT_TRUE(DeleteTree(local_ + L"\\BIN\\KvelaGen.exe"));
+  ASSERT_TRUE(DeleteTree(File(L"log")));
+  PutUpdate(newBytes_);
+
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  {
+    // KvelaGen.exe records its starts in the temporary folder.
+    const ScopedVariable tmp(L"TMP", temp_);
+    const ScopedVariable temp(L"TEMP", temp_);
+    RunningProcess cmd = StartProgram({std::wstring(system) + L"\\cmd.exe", {L"/c", L"KvelaClient.cmd"}, local_});
+    ASSERT_TRUE(cmd.Started()) << cmd.StartError();
+    ASSERT_TRUE(cmd.WaitForExit(120000));
+  }
+  const std::wstring records = temp_ + L"\\KvelaGen-demo.txt";
+  HWND window = WaitForWindow(L"KvelaGenDemo", nullptr, 30000);
+  ASSERT_NE(window, nullptr) << "the main program did not start";
+  Sleep(1000);  // a second start would have come by now
+  const std::string started = ReadFileBytes(records).value_or("");
+  EXPECT_EQ(Count(started, "Program: "), 1u) << started;
+  EXPECT_NE(started.find("Program: " + Utf8(local_) + "\\BIN\r\n"), std::string::npos) << started;
+  EXPECT_NE(started.find("Parametry: /firma 42\r\n"), std::string::npos) << started;
+  EXPECT_TRUE(Kill(WindowProcess(window)));
+
+  EXPECT_EQ(Version(exe_), "new");
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Live Update installed: \"" + Ansi(exe_) + "\"",
+                                             "KvelaGen missing: \"" + Ansi(local_) + "\\BIN\\KvelaGen.exe\""}));
+  // One more start, and nothing of the swap is left.
+  ExpectWorkingProgram("new");
+  EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{});
+}
+
+TEST_F(LiveUpdateRunTest, IncompleteOrStillWrittenUpdateIsNotTaken) {
+  PutUpdate(newBytes_.substr(0, newBytes_.size() / 2));
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  EXPECT_EQ(Version(exe_), "old");
+  EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"~~UPD~~"});
+
+  PutUpdate(newBytes_);
+  {
+    const UniqueHandle writer(
+        CreateFileW(File(L"~~UPD~~").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+    EXPECT_EQ(Version(exe_), "old");
+    EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"~~UPD~~"});
+  }
+  const std::string update = Ansi(File(L"~~UPD~~"));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Live Update refused, file incomplete: \"" + update + "\"",
+                                             "Live Update waits, file in use: \"" + update + "\""}));
+  // Once whole and closed, it is taken.
+  ExpectWorkingProgram("old");
+  EXPECT_EQ(Version(exe_), "new");
+}
+
+TEST_F(LiveUpdateRunTest, ProgramFileHeldBrieflyIsWaitedFor) {
+  PutUpdate(newBytes_);
+  UniqueHandle held = HoldOpen(exe_);
+  ASSERT_TRUE(held);
+  RunningProcess client = Start({L"/useerrorlevel"});
+  Sleep(3000);
+  EXPECT_FALSE(client.WaitForExit(0)) << "the hand-over waits for the program file";
+  held.Reset();
+  ASSERT_TRUE(client.WaitForExit(60000));
+  EXPECT_EQ(client.ExitCode(), 0u);
+  EXPECT_EQ(Version(exe_), "new");
+}
+
+TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
+  {
+    SCOPED_TRACE("swap copy killed while it waits for the program file");
+    PutUpdate(newBytes_);
+    UniqueHandle held = HoldOpen(exe_);
+    ASSERT_TRUE(held);
+    RunningProcess client = Start({L"/useerrorlevel"});
+    const DWORD swap = WaitForProcessNamed(L"KvelaClient.UPD_DOIT", 20000);
+    ASSERT_NE(swap, 0u);
+    // A second start meanwhile leaves the hand-over to the first and goes on with the old version
+    // at once instead of waiting too.
+    RunningProcess second = Start({L"/useerrorlevel"});
+    ASSERT_TRUE(second.WaitForExit(12000));
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_EQ(ProcessesNamed(L"KvelaClient.UPD_DOIT").size(), 1u);
+    EXPECT_TRUE(Kill(swap));
+    ASSERT_TRUE(client.WaitForExit(20000));
+    held.Reset();
+    EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"UPD_DOIT"});
+    // The old program is in place and starts; that start installs the waiting new version.
+    ExpectWorkingProgram("old");
+    EXPECT_EQ(Version(exe_), "new");
+  }
+  {
+    SCOPED_TRACE("old program killed while the swap copy waits");
+    ASSERT_TRUE(WriteFileBytes(exe_, oldBytes_));
+    PutUpdate(newBytes_);
+    UniqueHandle held = HoldOpen(exe_);
+    ASSERT_TRUE(held);
+    RunningProcess client = Start({L"/useerrorlevel"});
+    ASSERT_NE(WaitForProcessNamed(L"KvelaClient.UPD_DOIT", 20000), 0u);
+    client.Terminate();
+    held.Reset();
+    // The swap copy goes on alone and installs the new version.
+    const ULONGLONG deadline = GetTickCount64() + 30000;
+    while (Version(exe_) != "new" && GetTickCount64() < deadline) Sleep(100);
+    ExpectWorkingProgram("new");
+  }
+  {
+    SCOPED_TRACE("new program killed while it shows its dialog");
+    ASSERT_TRUE(WaitUntilReleased(exe_));
+    ASSERT_TRUE(WriteFileBytes(exe_, oldBytes_));
+    PutUpdate(newBytes_);
+    RunningProcess client = Start({L"/useerrorlevel", L"/edit"});
+    HWND dialog = WaitForWindow(L"#32770", L"Adresáře Kvely", 30000);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(WindowProcess(dialog), client.Id()) << "the dialog is the new program's";
+    EXPECT_TRUE(Kill(WindowProcess(dialog)));
+    ASSERT_TRUE(client.WaitForExit(20000));
+    EXPECT_EQ(client.ExitCode(), 1u) << "the killed program's code reaches the caller";
+    ExpectWorkingProgram("new");
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+    EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{});
+  }
+}
+
+}  // namespace
