@@ -137,7 +137,8 @@ bool TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, c
   if (mappedSource.size() <= LongCopyPathLength && mappedTarget.size() <= LongCopyPathLength) return false;
   if (!PrepareSubstDrives(ExtractDir(files.AnsiPath(mappedSource)), ExtractDir(files.AnsiPath(mappedTarget))))
     return false;
-  return files.Copy(DriveRoot(SubstSourceDrive) + name, files.ExactPath(DriveRoot(SubstTargetDrive)) + name);
+  return files.Copy(files.ExactPath(DriveRoot(SubstSourceDrive)) + name,
+                    files.ExactPath(DriveRoot(SubstTargetDrive)) + name);
 }
 
 bool TSyncRun::PrepareSubstDrives(const std::string& source, const std::string& target) {
