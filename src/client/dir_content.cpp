@@ -6,11 +6,12 @@
 #include "system/paths.h"
 
 ItemState CompareEntries(const TSearchRec64& network, const TSearchRec64& local) noexcept {
+  if (IsLinkAttr(local.Attr)) return ItemState::Linked;
   return network.Size64 == local.Size64 && network.Time == local.Time ? ItemState::Same : ItemState::Differs;
 }
 
-TDirContent::TDirContent(std::wstring localDir, std::wstring networkDir)
-    : localDir_(std::move(localDir)), networkDir_(std::move(networkDir)) {}
+TDirContent::TDirContent(std::wstring localDir, std::wstring networkDir, bool localLinked)
+    : localDir_(std::move(localDir)), networkDir_(std::move(networkDir)), localLinked_(localLinked) {}
 
 const TDirContent::TEntry& TDirContent::At(int32_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) throw std::out_of_range("TDirContent index");
@@ -18,9 +19,9 @@ const TDirContent::TEntry& TDirContent::At(int32_t index) const {
 }
 
 bool TDirContent::Add(const TSearchRec64& rec, IFolderLister& files) {
-  ItemState state = ItemState::Missing;
+  ItemState state = localLinked_ ? ItemState::Linked : ItemState::Missing;
   // The folder test is repeated for every item: the folder may appear or vanish meanwhile.
-  if (files.DirExists(localDir_)) {
+  if (!localLinked_ && files.DirExists(localDir_)) {
     TSearchRec64 local;
     if (files.FindEntry(AddBackslashW(localDir_) + rec.WideName, local)) state = CompareEntries(rec, local);
   }

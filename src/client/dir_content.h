@@ -15,6 +15,10 @@ enum class ItemState : int64_t {
   Missing = -1,  // the local folder does not exist, or it has no entry of that name
   Same = 0,      // the local entry has the same Size64 and the same Time
   Differs = 1,   // the local entry exists but its Size64 or its Time differs
+  // The local entry is a link (junction, symbolic link, mount point), or the local folder is one or
+  // lies behind one: what is there belongs elsewhere, so it is neither compared nor written, and
+  // the file counts as not copied.
+  Linked = 2,
 };
 
 // One network file.
@@ -23,14 +27,16 @@ struct TDirItem {
 };
 
 // Same when both entries have the same 64-bit size and the same DOS date-time, else Differs.
-// Attributes, creation times and contents never count; a newer local file differs too.
+// Attributes, creation times and contents never count; a newer local file differs too. A local
+// entry that is a link is Linked.
 [[nodiscard]] ItemState CompareEntries(const TSearchRec64& network, const TSearchRec64& local) noexcept;
 
 // One network folder paired with its local folder.
 class TDirContent {
 public:
-  // Neither folder needs a trailing backslash.
-  TDirContent(std::wstring localDir, std::wstring networkDir);
+  // Neither folder needs a trailing backslash. localLinked: the local folder is a link or lies
+  // behind one, so nothing there is listed, created or written.
+  TDirContent(std::wstring localDir, std::wstring networkDir, bool localLinked = false);
   TDirContent(const TDirContent&) = delete;
   TDirContent& operator=(const TDirContent&) = delete;
   TDirContent(TDirContent&&) noexcept = default;
@@ -45,8 +51,8 @@ public:
   [[nodiscard]] const TDirItem& Item(int32_t index) const { return At(index).Item; }
 
   // Appends the network entry and compares it with the local entry that one look-up of
-  // LocalDir + "\" + its WideName finds (none when the local folder does not exist). True when the
-  // state is not Same.
+  // LocalDir + "\" + its WideName finds (none when the local folder does not exist; Linked when
+  // that entry is a link or the local folder is linked). True when the state is not Same.
   bool Add(const TSearchRec64& rec, IFolderLister& files);
   // Appends the network entry with the state that the caller found for it. True when not Same.
   bool Add(TSearchRec64&& rec, ItemState state);
@@ -55,6 +61,7 @@ public:
 
   [[nodiscard]] const std::wstring& LocalDir() const noexcept { return localDir_; }
   [[nodiscard]] const std::wstring& NetworkDir() const noexcept { return networkDir_; }
+  [[nodiscard]] bool LocalLinked() const noexcept { return localLinked_; }
 
 private:
   struct TEntry {
@@ -66,4 +73,5 @@ private:
   std::vector<TEntry> items_;  // in the order of the network listing
   std::wstring localDir_;
   std::wstring networkDir_;
+  bool localLinked_ = false;
 };

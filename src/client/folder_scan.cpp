@@ -24,13 +24,15 @@ public:
   TLocalNames(const std::vector<TSearchRec64>& entries, IFolderLister& files) : entries_(entries), files_(files) {
     exact_.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (!IsDotName(entries[i].Name)) exact_.emplace(entries[i].WideName, i);
+      if (!IsDotName(entries[i].WideName)) exact_.emplace(entries[i].WideName, i);
     }
   }
 
-  // The local entry for the network name; null when there is none. Notes an exact match.
-  const TSearchRec64* Find(const std::wstring& name) {
+  // The local entry for the network name; null when there is none. Notes an exact match of a
+  // network file (claim), which no other rule may then take for surplus.
+  const TSearchRec64* Find(const std::wstring& name, bool claim = true) {
     if (const auto it = exact_.find(name); it != exact_.end()) {
+      if (!claim) return &entries_[it->second];
       if (claimed_.empty()) claimed_.resize(entries_.size(), false);
       claimed_[it->second] = true;
       return &entries_[it->second];
@@ -39,7 +41,7 @@ public:
       keysBuilt_ = true;
       keys_.reserve(exact_.size());
       for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (!IsDotName(entries_[i].Name)) keys_.emplace(files_.NameKey(entries_[i].WideName), i);
+        if (!IsDotName(entries_[i].WideName)) keys_.emplace(files_.NameKey(entries_[i].WideName), i);
       }
     }
     const auto it = keys_.find(files_.NameKey(name));
@@ -111,35 +113,39 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
   // the explicit stack keeps a tree of any depth off the call stack.
   struct TPair {
     std::wstring Local, Network;
+    bool LocalLinked;
   };
+  // Relative paths for the skip list start below the folder the scan starts from, which may be
+  // NetworkRoot in its exact platform form (a prefix in front, "/" made "\\").
+  rootAnsiLength_ = files_.AnsiPath(AddBackslashW(networkDir)).size();
   std::vector<TPair> pending;
-  pending.push_back({localDir, networkDir});
-  std::vector<std::wstring> subfolders;
+  pending.push_back({localDir, networkDir, false});
+  std::vector<TSubfolder> subfolders;
   while (!pending.empty()) {
     const TPair pair = std::move(pending.back());
     pending.pop_back();
     subfolders.clear();
-    ScanPair(pair.Local, pair.Network, subfolders);
+    ScanPair(pair.Local, pair.Network, pair.LocalLinked, subfolders);
     const std::wstring localBase = AddBackslashW(pair.Local);
     const std::wstring networkBase = AddBackslashW(pair.Network);
     for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
-      pending.push_back({localBase + *it, networkBase + *it});
+      pending.push_back({localBase + it->Name, networkBase + it->Name, it->LocalLinked});
     }
   }
   // A folder that could not be listed may hold what the local files mirror.
   if (!FailedListings.empty()) DeleteList.clear();
 }
 
-void TFolderScan::ScanPair(const std::wstring& localDir, const std::wstring& networkDir,
-                           std::vector<std::wstring>& subfolders) {
+void TFolderScan::ScanPair(const std::wstring& localDir, const std::wstring& networkDir, bool localLinked,
+                           std::vector<TSubfolder>& subfolders) {
   if (IsSkippedAnsi(files_.AnsiPath(networkDir))) return;
-  TDirContent& content = DirContents.emplace_back(localDir, networkDir);
+  TDirContent& content = DirContents.emplace_back(localDir, networkDir, localLinked);
 
   std::vector<TSearchRec64> network;
   const uint32_t code = files_.ListFolder(networkDir, network);
   if (!IsWholeListing(code, networkDir, network)) FailedListings.push_back({networkDir, code});
 
-  const std::string shownFolder = files_.AnsiPath(AddBackslashW(networkDir));
+  const std::string shownFolder = files_.AnsiPath(UnprefixedPathW(AddBackslashW(networkDir)));
   if (method_ == TScanMethod::LookUpPerFile) {
     CompareByLookUp(content, network, shownFolder, subfolders);
   } else {
@@ -147,65 +153,73 @@ void TFolderScan::ScanPair(const std::wstring& localDir, const std::wstring& net
   }
 }
 
+// "." and ".." are told by the wide name: the 8-bit one can be anything when the conversion failed.
+// Behind a local link nothing is looked at: every file there is Linked, every subfolder linked.
 void TFolderScan::CompareByLookUp(TDirContent& content, const std::vector<TSearchRec64>& network,
-                                  const std::string& shownFolder, std::vector<std::wstring>& subfolders) {
+                                  const std::string& shownFolder, std::vector<TSubfolder>& subfolders) {
+  const std::wstring& localDir = content.LocalDir();
   for (const TSearchRec64& rec : network) {
-    if (IsDotName(rec.Name)) continue;
+    if (IsDotName(rec.WideName)) continue;
     if (IsFolder(rec)) {
-      subfolders.push_back(rec.WideName);
+      TSearchRec64 local;
+      const bool linked = content.LocalLinked() ||
+                          (files_.FindEntry(AddBackslashW(localDir) + rec.WideName, local) && IsLinkAttr(local.Attr));
+      subfolders.push_back({rec.WideName, linked});
     } else if (!IsExcludedFile(rec.Name)) {
       Counted(content.Add(rec, files_), rec.Size64, shownFolder, rec.Name);
     }
   }
 
-  const std::wstring& localDir = content.LocalDir();
-  if (!files_.DirExists(localDir)) return;
+  if (content.LocalLinked() || !files_.DirExists(localDir)) return;
   std::vector<TSearchRec64> local;
   // A local listing that fails only leaves files undeleted.
   (void)files_.ListFolder(localDir, local);
-  const std::string localFolder = files_.AnsiPath(AddBackslashW(localDir));
+  const std::wstring localFolder = AddBackslashW(localDir);
   for (const TSearchRec64& rec : local) {
-    if (IsDotName(rec.Name) || IsFolder(rec)) continue;
-    if (!HasNetworkEntry(content, rec)) DeleteList.push_back(localFolder + rec.Name);
+    if (IsDotName(rec.WideName) || IsFolder(rec) || IsLinkAttr(rec.Attr)) continue;
+    if (!HasNetworkEntry(content, rec)) DeleteList.push_back(localFolder + rec.WideName);
   }
 }
 
 void TFolderScan::CompareByListing(TDirContent& content, std::vector<TSearchRec64>& network,
-                                   const std::string& shownFolder, std::vector<std::wstring>& subfolders) {
+                                   const std::string& shownFolder, std::vector<TSubfolder>& subfolders) {
   const std::wstring& localDir = content.LocalDir();
-  const bool localExists = files_.DirExists(localDir);
+  const bool linked = content.LocalLinked();
+  const bool localExists = !linked && files_.DirExists(localDir);
   std::vector<TSearchRec64> local;
   const bool localWhole = localExists && IsWholeListing(files_.ListFolder(localDir, local), localDir, local);
   TLocalNames localNames(local, files_);
+  // The local entry of a network name: from the listing when it is whole, else by one look-up.
+  TSearchRec64 lookedUp;
+  const auto localEntry = [&](const std::wstring& name, bool networkFile) -> const TSearchRec64* {
+    if (localWhole) return localNames.Find(name, networkFile);
+    if (localExists && files_.FindEntry(AddBackslashW(localDir) + name, lookedUp)) return &lookedUp;
+    return nullptr;
+  };
 
   content.Reserve(CountFiles(network));
   for (TSearchRec64& rec : network) {
-    if (IsDotName(rec.Name)) continue;
+    if (IsDotName(rec.WideName)) continue;
     if (IsFolder(rec)) {
-      subfolders.push_back(std::move(rec.WideName));
+      const TSearchRec64* found = linked ? nullptr : localEntry(rec.WideName, false);
+      subfolders.push_back({std::move(rec.WideName), linked || (found != nullptr && IsLinkAttr(found->Attr))});
       continue;
     }
     if (IsExcludedFile(rec.Name)) continue;
-    ItemState state = ItemState::Missing;
-    if (localWhole) {
-      if (const TSearchRec64* found = localNames.Find(rec.WideName)) state = CompareEntries(rec, *found);
-    } else if (localExists) {
-      // Without the whole local listing, each name is looked up as the file system finds it.
-      TSearchRec64 found;
-      if (files_.FindEntry(AddBackslashW(localDir) + rec.WideName, found)) state = CompareEntries(rec, found);
-    }
+    ItemState state = linked ? ItemState::Linked : ItemState::Missing;
+    if (const TSearchRec64* found = linked ? nullptr : localEntry(rec.WideName, true)) state = CompareEntries(rec, *found);
     const bool toCopy = content.Add(std::move(rec), state);
     const TSearchRec64& added = content.Item(content.Count() - 1).Rec;
     Counted(toCopy, added.Size64, shownFolder, added.Name);
   }
 
   if (!localExists) return;
-  const std::string localFolder = files_.AnsiPath(AddBackslashW(localDir));
+  const std::wstring localFolder = AddBackslashW(localDir);
   TItemNames itemNames(content, files_);
   for (std::size_t i = 0; i < local.size(); ++i) {
     const TSearchRec64& rec = local[i];
-    if (IsDotName(rec.Name) || IsFolder(rec) || localNames.ClaimedExactly(i)) continue;
-    if (!itemNames.Has(rec)) DeleteList.push_back(localFolder + rec.Name);
+    if (IsDotName(rec.WideName) || IsFolder(rec) || IsLinkAttr(rec.Attr) || localNames.ClaimedExactly(i)) continue;
+    if (!itemNames.Has(rec)) DeleteList.push_back(localFolder + rec.WideName);
   }
 }
 
@@ -231,7 +245,7 @@ bool TFolderScan::IsSkippedFolder(const std::wstring& networkDir) { return IsSki
 
 bool TFolderScan::IsSkippedAnsi(const std::string& networkDirAnsi) const {
   if (SkipList.empty()) return false;
-  const std::size_t rootLength = AddBackslash(NetworkRoot).size();
+  const std::size_t rootLength = rootAnsiLength_ != 0 ? rootAnsiLength_ : AddBackslash(NetworkRoot).size();
   const std::string relative =
       UpperCaseCz(rootLength < networkDirAnsi.size() ? std::string_view(networkDirAnsi).substr(rootLength) : "");
   for (const std::string& line : SkipList) {

@@ -43,10 +43,12 @@ public:
   std::vector<std::string> SkipList;
 
   // The snapshot. DirContents holds one entry per scanned network folder, a folder before its
-  // subfolders; DeleteList the 8-bit local paths of the files that the network lacks; FilesToCopy
-  // and BytesToCopy count the items that are not Same.
+  // subfolders; DeleteList the local paths of the files that the network lacks, each built from
+  // the local folder and the name exactly as the listing returned it (wide: an 8-bit form can lose
+  // characters and name another file); FilesToCopy and BytesToCopy count the items that are not
+  // Same. A local link is never listed behind, and never lands in DeleteList.
   std::vector<TDirContent> DirContents;
-  std::vector<std::string> DeleteList;
+  std::vector<std::wstring> DeleteList;
   int32_t FilesToCopy = 0;
   int64_t BytesToCopy = 0;
   // Every network folder whose listing failed. A scan with any failure leaves DeleteList empty:
@@ -61,7 +63,8 @@ public:
   void ScanFolder(const std::wstring& localDir, const std::wstring& networkDir);
 
   // True when a line of SkipList, trimmed and not empty, is a prefix (case ignored) of the network
-  // folder's path relative to NetworkRoot. The root folder itself is never skipped.
+  // folder's path relative to NetworkRoot (to the network folder ScanFolder last started from, which
+  // is NetworkRoot in the form the platform takes literally). The root folder is never skipped.
   [[nodiscard]] bool IsSkippedFolder(const std::wstring& networkDir);
   // True for the marker file, the skip-list file and files with the extension "log": never copied.
   [[nodiscard]] static bool IsExcludedFile(const std::string& name);
@@ -72,20 +75,27 @@ public:
   [[nodiscard]] bool HasNetworkEntry(const TDirContent& content, const TSearchRec64& local);
 
 private:
-  // Scans one folder pair; appends the wide names of the network subfolders to subfolders.
-  void ScanPair(const std::wstring& localDir, const std::wstring& networkDir, std::vector<std::wstring>& subfolders);
+  // A network subfolder to scan, and whether its local counterpart is a link or lies behind one.
+  struct TSubfolder {
+    std::wstring Name;
+    bool LocalLinked = false;
+  };
+  // Scans one folder pair; appends the network subfolders to subfolders.
+  void ScanPair(const std::wstring& localDir, const std::wstring& networkDir, bool localLinked,
+                std::vector<TSubfolder>& subfolders);
   [[nodiscard]] bool IsSkippedAnsi(const std::string& networkDirAnsi) const;
   // True when the listing saw the whole folder: it ran to its normal end, or it found nothing in a
   // folder that exists.
   [[nodiscard]] bool IsWholeListing(uint32_t code, const std::wstring& folder, const std::vector<TSearchRec64>& entries);
   void CompareByLookUp(TDirContent& content, const std::vector<TSearchRec64>& network, const std::string& shownFolder,
-                       std::vector<std::wstring>& subfolders);
+                       std::vector<TSubfolder>& subfolders);
   void CompareByListing(TDirContent& content, std::vector<TSearchRec64>& network, const std::string& shownFolder,
-                        std::vector<std::wstring>& subfolders);
+                        std::vector<TSubfolder>& subfolders);
   // Counts and shows one compared network file.
   void Counted(bool toCopy, int64_t size, const std::string& shownFolder, const std::string& name);
 
   IFolderLister& files_;
   IScanProgress& progress_;
   TScanMethod method_;
+  std::size_t rootAnsiLength_ = 0;  // of the 8-bit form of ScanFolder's network folder, with a backslash
 };

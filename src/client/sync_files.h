@@ -16,8 +16,9 @@ public:
   // they are. True only when the target then holds `size` bytes, the size the scan saw: a copy
   // that a vanished share cut short is not complete, whatever the platform's copy said.
   [[nodiscard]] virtual bool Copy(const std::wstring& source, const std::wstring& target, int64_t size) = 0;
-  // Deletes the file (or folder) the 8-bit path names; best effort, nothing is reported.
-  virtual void DeletePath(const std::string& path) = 0;
+  // Deletes the file of exactly this name (no trailing dot or blank dropped, no 8-bit form); never
+  // a folder and never a link, which stay as they are. Best effort, nothing is reported.
+  virtual void DeleteOneFile(const std::wstring& path) = 0;
   // Maps the 8-bit folder to a free drive letter; the letter, or 0.
   [[nodiscard]] virtual char CreateSubst(const std::string& folder) = 0;
   // Removes the mapping of the letter.
@@ -25,4 +26,8 @@ public:
   // The path in the system's 8-bit code page and back.
   [[nodiscard]] virtual std::string AnsiPath(std::wstring_view path) = 0;
   [[nodiscard]] virtual std::wstring WidePath(std::string_view path) = 0;
+  // The configured folder as the platform reads it (made full, "." and ".." resolved), in the form
+  // that takes the names appended to it literally ("\\?\" on Windows), so that a file "report."
+  // found in it is never taken for "report".
+  [[nodiscard]] virtual std::wstring ExactPath(const std::wstring& folder) = 0;
 };

@@ -41,7 +41,10 @@ int TSyncRun::RunSynchronisation() {
 
   view_.ShowPhase(TSyncPhase::Scan);
   const bool healthy = NetworkFolderHealthy();
-  ScanFolder(services_.Files.WidePath(LocalBinDir()), services_.Files.WidePath(NetworkRoot));
+  // Names are taken exactly as listed: a surplus "report." must never cost "report" anything, and
+  // a network file "data." is not read as "data".
+  ISyncFiles& files = services_.Files;
+  ScanFolder(files.ExactPath(files.WidePath(LocalBinDir())), files.ExactPath(files.WidePath(NetworkRoot)));
   // What could not be seen on the network, or a network folder that is not the client's, may hide
   // files that the local ones mirror: nothing local goes, and the local copy does not count as
   // up to date.
@@ -97,9 +100,14 @@ void TSyncRun::CopyChangedFiles() {
   TCopyProgress progress(FilesToCopy, BytesToCopy);
   view_.ShowCopyCounters(progress);
   for (const TDirContent& content : DirContents) {
+    const int32_t pending = PendingItems(content);
+    // Nothing is created or written behind a local link: what is there belongs elsewhere.
+    if (content.LocalLinked()) {
+      FailedCount += pending;
+      continue;
+    }
     // Every scanned folder gets its local counterpart, also one without files to copy.
     const bool localExists = services_.Files.ForceDirs(content.LocalDir());
-    const int32_t pending = PendingItems(content);
     if (pending == 0) continue;
     if (!localExists) {
       FailedCount += pending;
@@ -112,9 +120,12 @@ void TSyncRun::CopyChangedFiles() {
       const TSearchRec64& rec = content.Item(i).Rec;
       const std::wstring source = networkBase + rec.WideName;
       progress.BeginFile(rec.Size64);
-      view_.ShowCopyFile(progress, services_.Files.AnsiPath(source));
+      view_.ShowCopyFile(progress, services_.Files.AnsiPath(UnprefixedPathW(source)));
       view_.ProcessMessages();
-      if (!CopyOne(CopyPathW(source), CopyPathW(localBase + rec.WideName), rec.WideName, rec.Size64)) ++FailedCount;
+      // A local link in the file's place is never written through.
+      const bool copied = content.GetState(i) != ItemState::Linked &&
+                          CopyOne(CopyPathW(source), CopyPathW(localBase + rec.WideName), rec.WideName, rec.Size64);
+      if (!copied) ++FailedCount;
       progress.EndFile();
       view_.ShowCopyCounters(progress);
       view_.ProcessMessages();
@@ -127,10 +138,15 @@ bool TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, c
                        int64_t size) {
   ISyncFiles& files = services_.Files;
   if (files.Copy(source, target, size)) return true;
-  // Substitute drives only help a path that is too long.
-  if (source.size() <= LongCopyPathLength && target.size() <= LongCopyPathLength) return false;
-  if (!PrepareSubstDrives(ExtractDir(files.AnsiPath(source)), ExtractDir(files.AnsiPath(target)))) return false;
-  return files.Copy(DriveRoot(SubstSourceDrive) + name, DriveRoot(SubstTargetDrive) + name, size);
+  // Substitute drives only help a path that is too long. The paths carry the prefix of the exact
+  // form whatever their length; the drives map the folders as the copy rule has them.
+  const std::wstring mappedSource = CopyPathW(UnprefixedPathW(source));
+  const std::wstring mappedTarget = CopyPathW(UnprefixedPathW(target));
+  if (mappedSource.size() <= LongCopyPathLength && mappedTarget.size() <= LongCopyPathLength) return false;
+  if (!PrepareSubstDrives(ExtractDir(files.AnsiPath(mappedSource)), ExtractDir(files.AnsiPath(mappedTarget))))
+    return false;
+  return files.Copy(files.ExactPath(DriveRoot(SubstSourceDrive)) + name,
+                    files.ExactPath(DriveRoot(SubstTargetDrive)) + name, size);
 }
 
 bool TSyncRun::PrepareSubstDrives(const std::string& source, const std::string& target) {
@@ -161,10 +177,10 @@ void TSyncRun::ReleaseSubstDrives() {
 
 void TSyncRun::DeleteSurplusFiles() {
   int32_t handled = 0;
-  for (const std::string& path : DeleteList) {
-    view_.ShowDeleteFile(++handled, path);
+  for (const std::wstring& path : DeleteList) {
+    view_.ShowDeleteFile(++handled, services_.Files.AnsiPath(UnprefixedPathW(path)));
     view_.ProcessMessages();
-    services_.Files.DeletePath(path);
+    services_.Files.DeleteOneFile(path);
   }
   view_.FlushProgress();
 }

@@ -45,6 +45,11 @@ struct TSearchRec64 {
   return (attributes & excludeAttr) != 0;
 }
 
+// A junction, symbolic link or mount point (or a device): what lies behind it belongs elsewhere.
+[[nodiscard]] constexpr bool IsLinkAttr(uint32_t attributes) {
+  return (attributes & (faReparsePoint | faDevice)) != 0;
+}
+
 // "." and "..", which every folder but a drive root lists.
 [[nodiscard]] constexpr bool IsDotName(std::string_view name) { return name == "." || name == ".."; }
 [[nodiscard]] constexpr bool IsDotName(std::wstring_view name) { return name == L"." || name == L".."; }

@@ -110,6 +110,27 @@ std::string LongPath(std::string_view path) { return LongPathT<char>(path); }
 
 std::wstring LongPathW(std::wstring_view path) { return LongPathT<wchar_t>(path); }
 
+std::wstring PrefixedPathW(std::wstring_view path) {
+  if (path.starts_with(L"\\\\?\\")) return std::wstring(path);
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  const bool drive = path.size() >= 3 && path[1] == L':' && separator(path[2]) &&
+                     ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+  const bool unc = path.size() > 2 && separator(path[0]) && separator(path[1]) && path[2] != L'?' && path[2] != L'.';
+  if (!drive && !unc) return std::wstring(path);
+  std::wstring plain(path);
+  for (wchar_t& c : plain) {
+    if (c == L'/') c = L'\\';
+  }
+  if (unc) return L"\\\\?\\UNC\\" + plain.substr(2);
+  return L"\\\\?\\" + plain;
+}
+
+std::wstring UnprefixedPathW(std::wstring_view path) {
+  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + std::wstring(path.substr(8));
+  if (path.starts_with(L"\\\\?\\")) return std::wstring(path.substr(4));
+  return std::wstring(path);
+}
+
 std::string ExpandPath(std::string_view path, ICurrentFolders& folders) {
   if (path.substr(0, 2) == "\\\\") return std::string(path);  // "\\?\" and UNC paths
   const size_t colon = path.find(':');

@@ -4,6 +4,7 @@
 // listings that can be made to fail. It counts the calls, so that tests can see how the scan asks.
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,12 +124,20 @@ public:
     f.Gone = true;
     f.GoneCode = code;
   }
+  // The entry (file or folder) becomes a link: a junction, symbolic link or mount point.
+  void MakeLink(const std::wstring& path) {
+    const std::size_t cut = path.rfind(L'\\');
+    for (TSearchRec64& entry : folders_.at(fake_fs::Fold(path.substr(0, cut))).Entries) {
+      if (entry.WideName == path.substr(cut + 1)) entry.Attr |= faReparsePoint;
+    }
+  }
   // The folder lists no "." and ".." entries, as a drive root does.
   void ListsNoDots(const std::wstring& folder) { folders_.at(fake_fs::Fold(Trimmed(folder))).Dots = false; }
 
   uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) override {
     entries.clear();
     Listings.push_back(folder);
+    if (Listings.size() > ListingLimit) throw std::runtime_error("more listings than the tree has folders");
     const auto it = folders_.find(fake_fs::Fold(Trimmed(folder)));
     if (it == folders_.end()) return ListingPathNotFound;
     const Folder* f = &it->second;
@@ -145,6 +154,7 @@ public:
     for (TSearchRec64& rec : entries) {
       rec.FolderPart = folderPart;
       rec.MaskPart = "*.*";
+      if (NarrowNamesLost) rec.Name.clear();
     }
     if (f->FailCode != 0) {
       if (f->FailAfter == 0) entries.clear();
@@ -181,6 +191,10 @@ public:
   std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
 
   std::vector<std::wstring> Listings;  // every folder listed, in order
+  // A listing beyond this many throws: a scan that never ends fails instead of hanging.
+  std::size_t ListingLimit = 10000;
+  // Every listed entry has an empty 8-bit name, as when the conversion from UTF-16 fails.
+  bool NarrowNamesLost = false;
   int LookUps = 0;                     // single-entry look-ups
 
 private:

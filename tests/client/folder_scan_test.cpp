@@ -93,7 +93,8 @@ ScanView Scan(FakeFolderLister& files, TScanMethod method, const std::vector<std
   scan.SkipList = skipList;
   scan.ScanFolder(localDir, networkDir);
 
-  ScanView view{{}, scan.DeleteList, scan.FilesToCopy, scan.BytesToCopy, {}, progress.Paths};
+  ScanView view{{}, {}, scan.FilesToCopy, scan.BytesToCopy, {}, progress.Paths};
+  for (const std::wstring& path : scan.DeleteList) view.DeleteList.push_back(fake_fs::Ansi(path));
   for (const TDirContent& content : scan.DirContents) {
     FolderView folder{content.LocalDir(), content.NetworkDir(), {}};
     for (int32_t i = 0; i < content.Count(); ++i) {
@@ -290,6 +291,61 @@ TEST_P(FolderScanMethodTest, SkippedFolderIsNeitherScannedNorCleaned) {
   for (const std::wstring& listed : files.Listings) EXPECT_EQ(listed.find(L"Reports"), std::wstring::npos);
 }
 
+// A local link (junction, symbolic link, mount point) holds what belongs elsewhere: the scan never
+// lists behind it and never schedules it for deletion; the network files in its place are Linked,
+// counted to copy, and the copy phase takes them for failed.
+TEST_P(FolderScanMethodTest, LocalLinksAreNeverListedBehindNorDeleted) {
+  using S = ItemState;
+  FakeFolderLister files;
+  files.AddFile(Network + L"\\plain.txt", 1, Noon);
+  files.AddFile(Network + L"\\Linked\\a.dll", 10, Noon);
+  files.AddFile(Network + L"\\Linked\\Deeper\\b.dll", 20, Noon);
+  files.AddFile(Network + L"\\file.dll", 30, Noon);
+  files.AddFile(Local + L"\\plain.txt", 1, Noon);
+  files.AddFile(Local + L"\\surplus.txt", 1, Noon);
+  // Behind the linked folder: a file equal to the network's and one the network lacks.
+  files.AddFile(Local + L"\\Linked\\a.dll", 10, Noon);
+  files.AddFile(Local + L"\\Linked\\elsewhere.txt", 1, Noon);
+  files.AddFile(Local + L"\\Linked\\Deeper\\b.dll", 20, Noon);
+  files.MakeLink(Local + L"\\Linked");
+  // A linked file equal to the network's, and a linked file the network lacks.
+  files.AddFile(Local + L"\\file.dll", 30, Noon);
+  files.MakeLink(Local + L"\\file.dll");
+  files.AddFile(Local + L"\\other.dll", 1, Noon);
+  files.MakeLink(Local + L"\\other.dll");
+
+  const ScanView view = Scan(files, GetParam());
+  EXPECT_EQ(view.States(Network), (std::vector<std::pair<std::wstring, S>>{{L"plain.txt", S::Same}, {L"file.dll", S::Linked}}));
+  EXPECT_EQ(view.States(Network + L"\\Linked"), (std::vector<std::pair<std::wstring, S>>{{L"a.dll", S::Linked}}));
+  EXPECT_EQ(view.States(Network + L"\\Linked\\Deeper"), (std::vector<std::pair<std::wstring, S>>{{L"b.dll", S::Linked}}));
+  EXPECT_EQ(view.DeleteList, std::vector<std::string>{"C:\\Kvela\\BIN\\surplus.txt"});
+  EXPECT_EQ(view.FilesToCopy, 3);
+  EXPECT_EQ(view.BytesToCopy, 60);
+  EXPECT_TRUE(view.Failures.empty());
+  for (const std::wstring& listed : files.Listings) {
+    EXPECT_EQ(listed.find(Local + L"\\Linked"), std::wstring::npos) << fake_fs::Ansi(listed);
+  }
+}
+
+// "." and ".." are told by their wide names: when the 8-bit names come out empty (a conversion the
+// code page refused), the scan still visits each folder once.
+TEST_P(FolderScanMethodTest, DotsAreToldByTheirWideNames) {
+  FakeFolderLister files;
+  files.AddFile(Network + L"\\a.txt", 1, Noon);
+  files.AddFile(Network + L"\\Sub\\s.txt", 2, Noon);
+  files.AddFile(Local + L"\\a.txt", 1, Noon);
+  files.AddFile(Local + L"\\Sub\\surplus.txt", 1, Noon);
+  files.NarrowNamesLost = true;
+  files.ListingLimit = 8;
+
+  const ScanView view = Scan(files, GetParam());
+  EXPECT_EQ(view.NetworkDirs(), (std::vector<std::wstring>{Network, Network + L"\\Sub"}));
+  EXPECT_EQ(view.States(Network + L"\\Sub"), (std::vector<std::pair<std::wstring, ItemState>>{{L"s.txt", ItemState::Missing}}));
+  // Empty 8-bit names all look alike, so no local file is taken for surplus.
+  EXPECT_TRUE(view.DeleteList.empty());
+  EXPECT_EQ(files.Listings.size(), 4u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothMethods, FolderScanMethodTest,
                          testing::Values(TScanMethod::ListingAndMap, TScanMethod::LookUpPerFile),
                          [](const testing::TestParamInfo<TScanMethod>& info) {
@@ -395,7 +451,7 @@ TEST(FolderScanTest, ClearSnapshotKeepsTheInputs) {
   files.AddFile(Network + L"\\a.txt", 5, Noon);
   files.AddFile(Local + L"\\surplus.txt", 1, Noon);
   scan.ScanFolder(Local, Network);
-  EXPECT_EQ(scan.DeleteList, std::vector<std::string>{"C:\\Kvela\\BIN\\surplus.txt"});
+  EXPECT_EQ(scan.DeleteList, std::vector<std::wstring>{L"C:\\Kvela\\BIN\\surplus.txt"});
   EXPECT_EQ(scan.FilesToCopy, 1);
 }
 

@@ -2,6 +2,7 @@
 // operations and a launcher that record what the run asks of them, in one log where order matters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -90,7 +91,7 @@ public:
     if (NetworkGoesAtCopy) NetworkGone = true;
     return !NetworkGone && FailingCopies.count(source) == 0;
   }
-  void DeletePath(const std::string& path) override { log_.push_back("rm " + path); }
+  void DeleteOneFile(const std::wstring& path) override { log_.push_back("rm " + fake_fs::Ansi(path)); }
   char CreateSubst(const std::string& folder) override {
     const char letter = next_ < SubstLetters.size() ? SubstLetters[next_++] : '\0';
     log_.push_back(std::string("subst ") + (letter != 0 ? letter : '0') + " " + folder);
@@ -99,6 +100,7 @@ public:
   void RemoveSubst(char letter) override { log_.push_back(std::string("unsubst ") + letter); }
   std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
   std::wstring WidePath(std::string_view path) override { return fake_fs::Wide(path); }
+  std::wstring ExactPath(const std::wstring& folder) override { return folder; }
 
   std::set<std::wstring> FailingCopies;   // sources, as handed to the copy
   std::set<std::wstring> ThrowingCopies;
@@ -280,6 +282,15 @@ TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
       // A share that goes away after a whole scan no longer confirms what is surplus.
       {"a network folder gone after the scan", [](World& w) { w.files.NetworkGoesAtCopy = true; }, 3,
        {copyA, copyB}, {}, fromNetwork},
+      // Nothing is written or deleted behind a local link; what should have gone there fails.
+      {"a local folder that is a link", [](World& w) { w.tree.MakeLink(L"C:\\Kvela\\BIN\\Sub"); }, 1, {copyA},
+       {"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log"}, fromNetwork},
+      {"local files that are links",
+       [](World& w) {
+         w.tree.AddFile(L"C:\\Kvela\\BIN\\a.dll", 1, Noon, faArchive | faReparsePoint);
+         w.tree.AddFile(L"C:\\Kvela\\BIN\\elsewhere.txt", 1, Noon, faArchive | faReparsePoint);
+       },
+       1, {copyB}, allDeletes, fromNetwork},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,6 +304,11 @@ TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
     EXPECT_EQ(w.env.FileText(Ini), OldIni);
     // Short paths are never retried through substitute drives.
     EXPECT_EQ(w.Lines("subst "), Log{});
+    // No folder is made through a link.
+    TSearchRec64 sub;
+    if (w.tree.FindEntry(L"C:\\Kvela\\BIN\\Sub", sub) && IsLinkAttr(sub.Attr)) {
+      EXPECT_EQ(std::count(w.files.Made.begin(), w.files.Made.end(), "C:\\Kvela\\BIN\\Sub"), 0);
+    }
   }
 }
 

@@ -190,3 +190,31 @@ TEST(ExpandPath, Rules) {
 }
 
 }  // namespace
+
+TEST(PrefixedPathW, FullPathsWhateverTheirLengthAndBack) {
+  const struct {
+    const char* name;
+    std::wstring path, prefixed;
+  } cases[] = {
+      // Short paths too: the prefix is what keeps a trailing dot or blank in a name.
+      {"drive", L"C:\\Kvela\\BIN\\report.", L"\\\\?\\C:\\Kvela\\BIN\\report."},
+      {"blank at the end", L"C:\\Kvela\\BIN\\report ", L"\\\\?\\C:\\Kvela\\BIN\\report "},
+      {"drive root", L"d:\\", L"\\\\?\\d:\\"},
+      {"UNC", L"\\\\srv\\share\\BIN", L"\\\\?\\UNC\\srv\\share\\BIN"},
+      {"forward slashes", L"C:/Kvela/BIN", L"\\\\?\\C:\\Kvela\\BIN"},
+      {"already prefixed", L"\\\\?\\C:\\x.", L"\\\\?\\C:\\x."},
+      {"already prefixed UNC", L"\\\\?\\UNC\\srv\\share", L"\\\\?\\UNC\\srv\\share"},
+      // Not full: only the platform can tell what they name.
+      {"relative", L"Kvela\\BIN", L"Kvela\\BIN"},
+      {"drive-relative", L"C:Kvela", L"C:Kvela"},
+      {"rooted without a drive", L"\\Kvela", L"\\Kvela"},
+      {"device", L"\\\\.\\C:", L"\\\\.\\C:"},
+      {"empty", L"", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrefixedPathW(c.path), c.prefixed) << c.name;
+  }
+  EXPECT_EQ(UnprefixedPathW(L"\\\\?\\C:\\Kvela\\report."), L"C:\\Kvela\\report.");
+  EXPECT_EQ(UnprefixedPathW(L"\\\\?\\UNC\\srv\\share\\x"), L"\\\\srv\\share\\x");
+  EXPECT_EQ(UnprefixedPathW(L"C:\\Kvela"), L"C:\\Kvela");
+}

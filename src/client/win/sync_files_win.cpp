@@ -10,27 +10,34 @@
 
 namespace {
 
+// A prefixed path is used as it is, name by name; others get the prefix above 200 characters.
+std::wstring PlatformPathW(const std::wstring& path) {
+  return path.starts_with(L"\\\\?\\") ? path : LongPathW(path);
+}
+
 bool IsFolderW(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(LongPathW(path).c_str());
+  const DWORD attributes = GetFileAttributesW(PlatformPathW(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// Creates the folder and its missing parents by their wide names.
+// Creates the folder and its missing parents by their wide names, each exactly as given.
 bool ForceDirsW(std::wstring folder) {
   while (folder.size() > 1 && folder.back() == L'\\') folder.pop_back();
   if (folder.empty()) return false;
-  if (IsFolderW(folder)) return true;
+  // A drive root ("C:", "\\?\C:") is a folder only with its backslash.
+  if (IsFolderW(folder) || (folder.back() == L':' && IsFolderW(folder + L'\\'))) return true;
   const std::size_t cut = folder.rfind(L'\\');
   if (cut == std::wstring::npos || cut == 0) return false;
-  const std::wstring parent = folder.substr(0, cut);
-  if (!IsFolderW(parent) && !ForceDirsW(parent)) return false;
-  CreateDirectoryW(LongPathW(folder).c_str(), nullptr);
+  if (!ForceDirsW(folder.substr(0, cut))) return false;
+  CreateDirectoryW(PlatformPathW(folder).c_str(), nullptr);
   return IsFolderW(folder);
 }
 
 }  // namespace
 
 bool TWinSyncFiles::ForceDirs(const std::wstring& folder) {
+  // A prefixed path is created name by name: the 8-bit way would make "report" of "report.".
+  if (folder.starts_with(L"\\\\?\\")) return ForceDirsW(folder);
   const std::string ansi = WideToAnsi(folder);
   if (AnsiToWide(ansi) == folder) return ForceDirs64(ansi);
   // A name outside the code page has no 8-bit form that names it: the folders go by their wide names.
@@ -48,7 +55,7 @@ bool TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& target,
   return (static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow) == size;
 }
 
-void TWinSyncFiles::DeletePath(const std::string& path) { DeletePath64(path); }
+void TWinSyncFiles::DeleteOneFile(const std::wstring& path) { (void)DeleteExactFile64(path); }
 
 char TWinSyncFiles::CreateSubst(const std::string& folder) { return ::CreateSubst(folder); }
 
@@ -57,3 +64,16 @@ void TWinSyncFiles::RemoveSubst(char letter) { (void)::RemoveSubst(letter); }
 std::string TWinSyncFiles::AnsiPath(std::wstring_view path) { return WideToAnsi(path); }
 
 std::wstring TWinSyncFiles::WidePath(std::string_view path) { return AnsiToWide(path); }
+
+std::wstring TWinSyncFiles::ExactPath(const std::wstring& folder) {
+  if (folder.empty() || folder.starts_with(L"\\\\?\\")) return folder;
+  // The configured text means what the platform makes of it (a relative path, "..", "/", a
+  // trailing dot); only the names appended to it must be kept literally.
+  const DWORD needed = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return folder;
+  std::wstring full(needed, L'\0');
+  const DWORD written = GetFullPathNameW(folder.c_str(), needed, full.data(), nullptr);
+  if (written == 0 || written >= needed) return folder;
+  full.resize(written);
+  return PrefixedPathW(full);
+}

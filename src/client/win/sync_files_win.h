@@ -8,9 +8,10 @@ public:
   [[nodiscard]] bool ForceDirs(const std::wstring& folder) override;
   [[nodiscard]] bool FileExists(const std::string& path) override;
   [[nodiscard]] bool Copy(const std::wstring& source, const std::wstring& target, int64_t size) override;
-  void DeletePath(const std::string& path) override;
+  void DeleteOneFile(const std::wstring& path) override;
   [[nodiscard]] char CreateSubst(const std::string& folder) override;
   void RemoveSubst(char letter) override;
   [[nodiscard]] std::string AnsiPath(std::wstring_view path) override;
   [[nodiscard]] std::wstring WidePath(std::string_view path) override;
+  [[nodiscard]] std::wstring ExactPath(const std::wstring& folder) override;
 };

@@ -23,12 +23,18 @@ uint32_t TWinFolderLister::ListFolder(const std::wstring& folder, std::vector<TS
 }
 
 bool TWinFolderLister::DirExists(const std::wstring& folder) {
-  const std::string ansi = WideToAnsi(folder);
-  if (AnsiToWide(ansi) == folder) return DirExists64(ansi);
+  // A prefixed path is meant name by name; the 8-bit way would drop its prefix and with it a
+  // trailing dot or blank of a name.
+  const bool exact = folder.starts_with(L"\\\\?\\");
+  if (!exact) {
+    const std::string ansi = WideToAnsi(folder);
+    if (AnsiToWide(ansi) == folder) return DirExists64(ansi);
+  }
   // The 8-bit form of a path that lost characters names some other folder or none: ask by the
   // wide path.
-  std::wstring path = LongPathW(folder);
-  if (!path.empty() && path.back() == L'\\') path.pop_back();
+  std::wstring path = exact ? folder : LongPathW(folder);
+  // One trailing backslash is ignored, except the one of a drive root.
+  if (path.size() > 1 && path.back() == L'\\' && path[path.size() - 2] != L':') path.pop_back();
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }

@@ -175,7 +175,7 @@ bool FindWideEntry64(const std::string& path, TSearchRec64& rec, std::wstring& w
     found = FindFirstAccepted(AnsiToWide(folder + name), rec, sameName);
   } else if (!name.empty()) {
     found = FindFirstAccepted(AnsiToWide(folder + "*." + ExtractExt(path)), rec, [&](const TSearchRec64& entry) {
-      return entry.NameLossy && !IsDotName(entry.Name) && sameName(entry);
+      return entry.NameLossy && !IsDotName(entry.WideName) && sameName(entry);
     });
   }
   widePath = found ? AnsiToWide(folder) + rec.WideName : AnsiToWide(path);

@@ -155,6 +155,19 @@ void DeletePath64(const std::string& path) noexcept {
   }
 }
 
+bool DeleteExactFile64(const std::wstring& path) noexcept {
+  try {
+    const std::wstring p = PrefixedPathW(path);
+    const DWORD attributes = GetFileAttributesW(p.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | kLinkBits)) != 0)
+      return false;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) (void)SetFileAttributesW(p.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return DeleteFileW(p.c_str()) != FALSE;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool DeleteTree64(const std::string& path) noexcept {
   try {
     if (Trim(path).empty()) return true;

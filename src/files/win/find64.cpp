@@ -64,10 +64,16 @@ uint32_t FindFirst(const std::wstring& platformPattern, const std::string& patte
   return result;
 }
 
+// A wide path that has the prefix already is taken as it is, whatever its length: its caller wants
+// every name literally ("report." is not "report"), which the plain form would not keep.
+std::wstring PlatformPathW(const std::wstring& path) {
+  return path.starts_with(L"\\\\?\\") ? path : LongPathW(path);
+}
+
 }  // namespace
 
 uint32_t FindFirst64(const std::wstring& pattern, uint32_t filter, TSearchRec64& rec) {
-  return FindFirst(LongPathW(pattern), WideToAnsi(pattern), filter, rec);
+  return FindFirst(PlatformPathW(pattern), WideToAnsi(pattern), filter, rec);
 }
 
 uint32_t FindFirst64(const std::string& pattern, uint32_t filter, TSearchRec64& rec) {
@@ -88,7 +94,7 @@ void FindClose64(TSearchRec64& rec) noexcept {
 }
 
 bool FindEntry64(const std::wstring& path, TSearchRec64& rec) {
-  const std::wstring platformPath = LongPathW(path);
+  const std::wstring platformPath = PlatformPathW(path);
   if (platformPath.empty() || HasWildcard(platformPath)) return false;
   const uint32_t result = FindFirst64(platformPath, faAnyFile, rec);
   FindClose64(rec);

@@ -35,11 +35,30 @@ std::string FromWide(UINT codePage, DWORD flags, std::wstring_view text) {
 
 }  // namespace
 
+bool AcceptsConversionFlags(unsigned codePage) noexcept {
+  if (codePage == CP_ACP) codePage = GetACP();
+  else if (codePage == CP_OEMCP) codePage = GetOEMCP();
+  switch (codePage) {
+    case 42:     // symbol
+    case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:  // ISO-2022 and relatives
+    case 54936:  // GB18030
+    case 65000:  // UTF-7
+    case CP_UTF8:
+      return false;
+    default:
+      return codePage < 57002 || codePage > 57011;  // ISCII
+  }
+}
+
 std::wstring AnsiToWide(std::string_view text) { return ToWide(CP_ACP, text); }
 
 // No best-fit mapping: a look-alike ("a" for "ā") would name a different file, the default
-// character makes the loss visible.
-std::string WideToAnsi(std::wstring_view text) { return FromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, text); }
+// character makes the loss visible. A code page that takes no flags (UTF-8 when the workstation
+// has the "UTF-8 for worldwide language support" setting) would refuse the call and turn every
+// name into nothing; it has no best fit to avoid anyway.
+std::string WideToAnsi(std::wstring_view text) {
+  return FromWide(CP_ACP, AcceptsConversionFlags(CP_ACP) ? WC_NO_BEST_FIT_CHARS : 0, text);
+}
 
 std::wstring Utf8ToWide(std::string_view text) { return ToWide(CP_UTF8, text); }
 

@@ -5,6 +5,10 @@
 #include <string_view>
 
 std::wstring AnsiToWide(std::string_view text);
+// True when WideCharToMultiByte takes flags such as WC_NO_BEST_FIT_CHARS for the code page
+// (CP_ACP and CP_OEMCP stand for the system's ones). UTF-8, UTF-7, GB18030, the ISO-2022 family,
+// ISCII and the symbol code page take none: the call fails with flags.
+[[nodiscard]] bool AcceptsConversionFlags(unsigned codePage) noexcept;
 // Characters without a counterpart become the code page's default character.
 std::string WideToAnsi(std::wstring_view text);
 // UTF-8 (the user texts in the source) to UTF-16.

@@ -36,7 +36,7 @@ std::vector<std::string> Describe(const TFolderScan& scan) {
                       std::to_string(static_cast<int>(content.GetState(i))));
     }
   }
-  for (const std::string& path : scan.DeleteList) lines.push_back("delete " + path);
+  for (const std::wstring& path : scan.DeleteList) lines.push_back("delete " + WideToUtf8(path));
   for (const TListingFailure& f : scan.FailedListings) {
     lines.push_back("failed " + WideToUtf8(f.Folder) + " " + std::to_string(f.Error));
   }
@@ -172,10 +172,9 @@ TEST_F(FolderScanWinTest, RealTreeSnapshot) {
   EXPECT_EQ(scan.BytesToCopy, 10 + 3 + 2);
   EXPECT_EQ(progress.Shown, 11);
   EXPECT_TRUE(scan.FailedListings.empty());
-  std::vector<std::string> deleted = scan.DeleteList;
+  std::vector<std::wstring> deleted = scan.DeleteList;
   std::sort(deleted.begin(), deleted.end());
-  EXPECT_EQ(deleted, (std::vector<std::string>{Ansi(Loc + L"\\Empty\\stale.txt"), Ansi(Loc + L"\\app.log"),
-                                               Ansi(Loc + L"\\surplus.txt")}));
+  EXPECT_EQ(deleted, (std::vector<std::wstring>{Loc + L"\\Empty\\stale.txt", Loc + L"\\app.log", Loc + L"\\surplus.txt"}));
 
   if ((GetFileAttributesW((Net + L"\\hidden.dat").c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0) {
     const TDirContent& root = scan.DirContents.front();

@@ -66,7 +66,7 @@ public:
     ++Copies;
     return true;
   }
-  void DeletePath(const std::string&) override {
+  void DeleteOneFile(const std::wstring&) override {
     Sleep(DeleteMs);
     ++Deletes;
   }
@@ -74,6 +74,7 @@ public:
   void RemoveSubst(char) override {}
   std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
   std::wstring WidePath(std::string_view path) override { return fake_fs::Wide(path); }
+  std::wstring ExactPath(const std::wstring& folder) override { return folder; }
 
   HWND Form = nullptr;
   std::vector<Shown> AtCopy;
@@ -267,7 +268,7 @@ TEST_F(ProgressWindowTest, FormAndControlsAsDesigned) {
 TEST_F(ProgressWindowTest, PanelsSwitchHeightsAndWhatTheGroupShows) {
   w.form.Sync.FilesToCopy = 3;
   w.form.Sync.BytesToCopy = 1000;
-  w.form.Sync.DeleteList = {"C:\\Kvela\\BIN\\x", "C:\\Kvela\\BIN\\y", "C:\\Kvela\\BIN\\z", "C:\\Kvela\\BIN\\w"};
+  w.form.Sync.DeleteList = {L"C:\\Kvela\\BIN\\x", L"C:\\Kvela\\BIN\\y", L"C:\\Kvela\\BIN\\z", L"C:\\Kvela\\BIN\\w"};
   const std::set<int> copyPanel{Form1::Label2, Form1::PB1, Form1::Label3, Form1::PB2,  Form1::Label4,
                                 Form1::Edit1,  Form1::Label5, Form1::Edit2, Form1::Label6, Form1::Edit3};
 

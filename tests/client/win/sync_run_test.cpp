@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "files/win/host_file_tools.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
@@ -280,6 +282,59 @@ TEST_F(SyncRunExeTest, NetworkFolderThatIsGoneOrEmptyDeletesNothing) {
     EXPECT_EQ(TreeOf(bin_), mirrorBefore);
     EXPECT_EQ(IniText(), iniBefore);
   }
+}
+
+TEST_F(SyncRunExeTest, LinkedFolderInTheMirrorIsNeitherReadNorWrittenThrough) {
+  // BIN\Linked leads to a folder outside the mirror: its files belong to someone else.
+  const std::wstring elsewhere = scratch_.MakeFolder(L"jinde");
+  ASSERT_TRUE(WriteFileBytes(elsewhere + L"\\n.dat", "not ours"));
+  ASSERT_TRUE(WriteFileBytes(elsewhere + L"\\surplus.txt", "not ours either"));
+  const auto elsewhereBefore = TreeOf(elsewhere);
+  scratch_.MakeFolder(L"síť\\Kvela\\Linked\\Deeper");
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\Linked\\n.dat", "network n"));
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\Linked\\Deeper\\d.dat", "network d"));
+  const host_file_tools::TFolderLink link(bin_ + L"\\Linked", elsewhere);
+  ASSERT_TRUE(link.IsMade()) << "this test needs a linked folder (a junction, or a host symbolic link under Wine)";
+  ASSERT_TRUE(host_file_tools::IsLink(bin_ + L"\\Linked"));
+  const std::string iniBefore = IniText();
+
+  // The files that belong behind the link are not copied: the run fails and starts from the network.
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+  EXPECT_EQ(TreeOf(elsewhere), elsewhereBefore);
+  EXPECT_TRUE(host_file_tools::IsLink(bin_ + L"\\Linked"));
+  EXPECT_EQ(IniText(), iniBefore);
+  // The rest of the mirror is brought up to date as usual.
+  EXPECT_EQ(ReadFileBytes(bin_ + L"\\a.dll").value_or("<missing>"), "alpha new");
+  EXPECT_FALSE(ReadFileBytes(bin_ + L"\\surplus.txt").has_value());
+}
+
+TEST_F(SyncRunExeTest, NamesWithTrailingDotsOrBlanksAreNamesOfTheirOwn) {
+  // Win32 reads "report." and "report " as "report"; Linux, other tools and old Windows make them.
+  const auto exact = [](const std::wstring& path) { return L"\\\\?\\" + path; };
+  scratch_.MakeFolder(L"síť\\Kvela\\report");
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\report\\r.txt", "report content"));
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\data", "network data"));
+  ASSERT_TRUE(CreateDirectoryW(exact(network_ + L"\\dotted.").c_str(), nullptr));
+  ASSERT_TRUE(WriteFileBytes(exact(network_ + L"\\dotted.\\in.txt"), "in the dotted folder"));
+  // Local surplus files that only look like the mirrored folder and file.
+  for (const wchar_t* name : {L"report.", L"report ", L"data.", L"data "}) {
+    ASSERT_TRUE(WriteFileBytes(exact(bin_ + L"\\" + name), "surplus")) << Utf8(name);
+  }
+
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  const std::vector<std::wstring> names = FolderEntryNames(bin_);
+  const auto has = [&names](const std::wstring& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  EXPECT_EQ(ReadFileBytes(bin_ + L"\\report\\r.txt").value_or("<missing>"), "report content");
+  EXPECT_EQ(ReadFileBytes(bin_ + L"\\data").value_or("<missing>"), "network data");
+  for (const wchar_t* name : {L"report.", L"report ", L"data.", L"data "}) {
+    EXPECT_FALSE(has(name)) << "surplus \"" << Utf8(name) << "\" stayed";
+  }
+  // The folder "dotted." is made under its own name, with its file in it.
+  EXPECT_TRUE(has(L"dotted."));
+  EXPECT_FALSE(has(L"dotted"));
+  EXPECT_EQ(ReadFileBytes(exact(bin_ + L"\\dotted.\\in.txt")).value_or("<missing>"), "in the dotted folder");
 }
 
 TEST_F(SyncRunExeTest, CleanRunStartsTheMainProgramLocally) {

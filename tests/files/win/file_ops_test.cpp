@@ -236,7 +236,7 @@ TEST_F(FileOpsTest, DeleteTreeNeverFollowsALinkedFolder) {
   const std::wstring root = Scratch.MakeFolder(L"tree");
   ASSERT_TRUE(WriteFileBytes(root + L"\\file.txt", "x"));
   const TFolderLink link(root + L"\\link", target);
-  if (!link.IsMade()) GTEST_SKIP() << "no folder link can be made here";
+  ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
   const bool emptied = DeleteTree64(WideToAnsi(root));
   EXPECT_EQ(FolderEntryNames(target), std::vector<std::wstring>{L"precious.txt"});
   EXPECT_FALSE(Exists(root + L"\\file.txt"));
@@ -270,8 +270,37 @@ TEST_F(FileOpsTest, DeletePathOfALinkLeavesTheTarget) {
   const std::wstring target = Scratch.MakeFolder(L"target");
   ASSERT_TRUE(WriteFileBytes(target + L"\\precious.txt", "x"));
   const TFolderLink link(Scratch.Join(L"link"), target);
-  if (!link.IsMade()) GTEST_SKIP() << "no folder link can be made here";
+  ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
   DeletePath64(Ansi(L"link"));
+  EXPECT_EQ(FolderEntryNames(target), std::vector<std::wstring>{L"precious.txt"});
+}
+
+TEST_F(FileOpsTest, DeleteExactFileTakesTheNameLiterallyAndOnlyFiles) {
+  // "report." and "report " beside a folder and a file that the platform's plain form takes them for.
+  const std::wstring folder = Scratch.MakeFolder(L"report");
+  ASSERT_TRUE(WriteFileBytes(folder + L"\\inside.txt", "x"));
+  ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"data"), "x"));
+  for (const wchar_t* name : {L"report.", L"report ", L"data.", L"data "}) {
+    ASSERT_TRUE(WriteFileBytes(Scratch.Join(name), "surplus"));
+  }
+  const std::wstring readOnly = Scratch.Join(L"readonly.");
+  ASSERT_TRUE(WriteFileBytes(readOnly, "x"));
+  ASSERT_TRUE(SetFileAttributesW(LongPathForm(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::wstring target = Scratch.MakeFolder(L"target");
+  ASSERT_TRUE(WriteFileBytes(target + L"\\precious.txt", "x"));
+  const TFolderLink link(Scratch.Join(L"link"), target);
+  ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
+
+  for (const wchar_t* name : {L"report.", L"report ", L"data.", L"data ", L"readonly."}) {
+    EXPECT_TRUE(DeleteExactFile64(Scratch.Join(name))) << WideToUtf8(name);
+  }
+  // A folder, a link and a missing name are left alone.
+  EXPECT_FALSE(DeleteExactFile64(folder));
+  EXPECT_FALSE(DeleteExactFile64(Scratch.Join(L"link")));
+  EXPECT_FALSE(DeleteExactFile64(Scratch.Join(L"missing")));
+  EXPECT_EQ(FolderEntryNames(Scratch.Path()),
+            (std::vector<std::wstring>{L"data", L"link", L"report", L"target"}));
+  EXPECT_EQ(FolderEntryNames(folder), std::vector<std::wstring>{L"inside.txt"});
   EXPECT_EQ(FolderEntryNames(target), std::vector<std::wstring>{L"precious.txt"});
 }
 
