@@ -87,7 +87,10 @@ public:
     if (ThrowingCopies.count(source) != 0) throw std::runtime_error("copy broke");
     return FailingCopies.count(source) == 0;
   }
-  void DeletePath(const std::string& path) override { log_.push_back("rm " + path); }
+  void DeletePath(const std::string& path) override {
+    log_.push_back("rm " + path);
+    if (ThrowingDeletes.count(path) != 0) throw std::runtime_error("delete broke");
+  }
   char CreateSubst(const std::string& folder) override {
     const char letter = next_ < SubstLetters.size() ? SubstLetters[next_++] : '\0';
     log_.push_back(std::string("subst ") + (letter != 0 ? letter : '0') + " " + folder);
@@ -99,6 +102,7 @@ public:
 
   std::set<std::wstring> FailingCopies;   // sources, as handed to the copy
   std::set<std::wstring> ThrowingCopies;
+  std::set<std::string> ThrowingDeletes;
   std::set<std::wstring> Uncreatable;
   std::string SubstLetters = "FGHI";      // what CreateSubst hands out in turn; "\0" fails
   std::vector<std::string> Made;
@@ -372,6 +376,19 @@ TEST(SyncRun, ErrorInTheCopyPhaseRemovesDrivesClosesThePanelAndStartsNothing) {
   EXPECT_THROW((void)w.run.RunSynchronisation(), std::runtime_error);
   const Log tail(w.log.end() - 3, w.log.end());
   EXPECT_EQ(tail, (Log{"unsubst F", "unsubst G", "copy panel closed"}));
+  EXPECT_EQ(w.Lines("start "), Log{});
+  EXPECT_EQ(w.Lines("hide"), Log{});
+  EXPECT_EQ(w.env.FileText(Ini), OldIni);
+}
+
+TEST(SyncRun, ErrorInTheDeletePhaseClosesThePanelAndStartsNothing) {
+  World w;
+  w.files.ThrowingDeletes.insert("C:\\Kvela\\BIN\\app.log");
+  EXPECT_THROW((void)w.run.RunSynchronisation(), std::runtime_error);
+  // The run ends where the error came: the files after it stay, the panel closes on the way out.
+  EXPECT_EQ(w.Lines("rm "), (Log{"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log"}));
+  EXPECT_EQ(w.log.back(), "delete panel closed");
+  EXPECT_EQ(w.Lines("delete panel"), (Log{"delete panel", "delete panel closed"}));
   EXPECT_EQ(w.Lines("start "), Log{});
   EXPECT_EQ(w.Lines("hide"), Log{});
   EXPECT_EQ(w.env.FileText(Ini), OldIni);

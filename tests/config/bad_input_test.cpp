@@ -26,7 +26,9 @@ protected:
   }
 };
 
-TEST_F(BadInputTest, ByteOrderMarkHidesTheFirstHeader) {
+// Pins today's behaviour only: reading a UTF-8 byte-order mark as such is about to change it, and this
+// test goes with that change.
+TEST_F(BadInputTest, TodayUntilChangedByteOrderMarkHidesTheFirstHeader) {
   auto ini = Load("\xEF\xBB\xBF[dirs]\r\nlocal=C:\\Kvela\r\n[dates]\r\ncheck=1\r\n");
   EXPECT_EQ(ini->ReadString("dirs", "local", "<def>"), "<def>");
   EXPECT_EQ(ini->ReadString("dates", "check", ""), "1");

@@ -110,6 +110,14 @@ protected:
     return LogTexts(ReadFileBytes(local_ + L"\\KvelaClient.log").value_or(""));
   }
 
+  // The installation's desktop shortcuts live in the shared test prefix: leave it as it was.
+  static void RemoveDesktopShortcuts() {
+    wchar_t desktop[MAX_PATH] = {};
+    if (SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop) == S_OK)
+      for (const wchar_t* name : {L"Kvela.lnk", L"Kvela ze site.lnk", L"Kvela.desktop", L"Kvela ze site.desktop"})
+        (void)DeleteTree(std::wstring(desktop) + L"\\" + name);
+  }
+
   ScratchFolder scratch_{L"kvela-client"};
   std::wstring local_, network_, exe_;
   const std::string skipText_ = "2025-06-01 10:20:30";
@@ -207,6 +215,38 @@ TEST_F(ClientRunTest, NotConfiguredWithErrorLevelEndsWithTwoSilently) {
   EXPECT_EQ(Log(), std::vector<std::string>{});
 }
 
+// Opens the file the way a backup tool or a virus scanner may hold it: nobody else can read it, but
+// it can still be replaced, so that a program that writes it in spite of the failed read would
+// succeed.
+UniqueHandle HoldUnreadable(const std::wstring& path) {
+  return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+}
+
+// The bytes of a held file, read through the holder's own handle.
+std::string BytesThrough(const UniqueHandle& held) {
+  std::string bytes;
+  SetFilePointer(held.Get(), 0, nullptr, FILE_BEGIN);
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(held.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  return bytes;
+}
+
+// What the checks below rest on: a held file cannot be read, but can be replaced. When Windows (or
+// Wine) refused the replacement, a write over the configuration would fail by itself and the checks
+// could not see it.
+void ExpectHeldFileReplaceable(const ScratchFolder& scratch) {
+  const std::wstring held = scratch.Join(L"held.txt"), fresh = scratch.Join(L"fresh.txt");
+  ASSERT_TRUE(WriteFileBytes(held, "old"));
+  ASSERT_TRUE(WriteFileBytes(fresh, "new"));
+  const UniqueHandle holder = HoldUnreadable(held);
+  ASSERT_TRUE(holder) << "cannot hold the file";
+  EXPECT_FALSE(ReadFileBytes(held).has_value()) << "a held file can still be read";
+  ASSERT_TRUE(MoveFileExW(fresh.c_str(), held.c_str(), MOVEFILE_REPLACE_EXISTING))
+      << "a held file cannot be replaced (error " << GetLastError() << "): an overwrite could not be seen";
+}
+
 TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
   // Binary garbage holds no configuration.
   std::string garbage(4096, '\0');
@@ -215,13 +255,58 @@ TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
   EXPECT_EQ(Run({L"/useerrorlevel"}, true), 2);
   EXPECT_EQ(IniText(), garbage);
 
-  // A configuration that another program holds locked reads as missing and stays as it is.
+  // A configuration that cannot be read reads as missing, and the setup dialog's installation, which
+  // writes the configuration, leaves it as it is; so it still reads as missing afterwards.
+  ASSERT_NO_FATAL_FAILURE(ExpectHeldFileReplaceable(scratch_));
   WriteIni("15.12.2026 8:00:00", Today(), skipText_);
   const std::string before = IniText();
   {
-    UniqueHandle lock = OpenWithoutSharing(Ini());
-    ASSERT_TRUE(lock);
-    EXPECT_EQ(Run({L"/useerrorlevel"}, true), 2);
+    const UniqueHandle held = HoldUnreadable(Ini());
+    ASSERT_TRUE(held);
+    RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+    HWND dialog = WaitForSetupDialog(process);
+    ASSERT_NE(dialog, nullptr);
+    SetWindowTextW(GetDlgItem(dialog, LocDir), local_.c_str());
+    SetWindowTextW(GetDlgItem(dialog, LanDir), network_.c_str());
+    SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /nova");
+    ASSERT_TRUE(PressButton(dialog, BitBtn1));
+    ASSERT_TRUE(process.WaitForExit(30000));
+    EXPECT_EQ(process.ExitCode(), 2u);
+    EXPECT_EQ(BytesThrough(held), before);
+  }
+  EXPECT_EQ(IniText(), before);
+  RemoveDesktopShortcuts();
+}
+
+TEST_F(ClientRunTest, ConfigurationThatCannotBeReadWhenTheDatesAreSavedKeepsItsBytes) {
+  ASSERT_NO_FATAL_FAILURE(ExpectHeldFileReplaceable(scratch_));
+  // Enough files that the copy lasts well beyond the moment the window shows.
+  scratch_.MakeFolder(L"síť\\Kvela\\Mnoho");
+  constexpr int kFiles = 1500;
+  for (int i = 0; i < kFiles; ++i)
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\Mnoho\\f" + std::to_wstring(i) + L".dat", std::to_string(i)));
+  WriteIni("", "2020-01-01", skipText_);
+  const std::string before = IniText();
+
+  RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+  ASSERT_TRUE(process.Started()) << process.StartError();
+  // The decision has read the configuration once the window shows; from then on it cannot be read.
+  HWND form = nullptr;
+  for (const ULONGLONG deadline = GetTickCount64() + 30000; form == nullptr && GetTickCount64() < deadline;) {
+    const std::vector<HWND> windows = FindTopWindows({process.Id(), L"TForm1", std::wstring(L"KvelaClient v1.0")});
+    if (!windows.empty()) form = windows.front();
+    else Sleep(2);
+  }
+  ASSERT_NE(form, nullptr) << "no progress window";
+  {
+    const UniqueHandle held = HoldUnreadable(Ini());
+    ASSERT_TRUE(held);
+    ASSERT_EQ(BytesThrough(held), before) << "the run saved its dates before the file was held: too few files";
+    ASSERT_TRUE(process.WaitForExit(120000));
+    // The run itself succeeded; only its dates could not be saved.
+    EXPECT_EQ(process.ExitCode(), 0u);
+    EXPECT_EQ(ReadFileBytes(local_ + L"\\BIN\\Mnoho\\f" + std::to_wstring(kFiles - 1) + L".dat"),
+              std::optional<std::string>(std::to_string(kFiles - 1)));
   }
   EXPECT_EQ(IniText(), before);
 }
@@ -314,6 +399,53 @@ TEST_F(ClientRunTest, NotConfiguredTellsTheUser) {
   ASSERT_TRUE(process.WaitForExit(20000));
   EXPECT_EQ(process.ExitCode(), 2u);
   EXPECT_FALSE(ReadFileBytes(Ini()).has_value()) << "the decision never creates the configuration";
+}
+
+TEST_F(ClientRunTest, EditConfirmedOnAConfiguredClientInstallsAndEndsWithTwo) {
+  // Up to date, with a file on the network that a synchronisation would bring.
+  WriteIni("", Today(), skipText_);
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\nový.dat", "new"));
+  RunningProcess process = StartProgram({exe_, {L"/edit"}, local_});
+  HWND dialog = WaitForSetupDialog(process);
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /nova");
+  ASSERT_TRUE(PressButton(dialog, BitBtn1));
+  const bool ended = process.WaitForExit(30000);
+  RemoveDesktopShortcuts();
+  ASSERT_TRUE(ended) << "KvelaClient.exe did not end";
+  EXPECT_EQ(process.ExitCode(), 2u);
+  // Installed anew (the dates emptied), and nothing after it: no decision, no synchronisation.
+  const std::string ini = IniText();
+  EXPECT_TRUE(Contains(ini, "\r\napp=KvelaGen.exe /nova\r\n")) << ini;
+  EXPECT_TRUE(Contains(ini, "\r\ncheck=\r\n")) << ini;
+  EXPECT_EQ(Log(), std::vector<std::string>{});
+  EXPECT_FALSE(ReadFileBytes(local_ + L"\\BIN\\nový.dat").has_value());
+}
+
+TEST_F(ClientRunTest, UpToDateStartShowsNoWindowOfItsOwn) {
+  ASSERT_TRUE(CopyFileW(WindowsPathFromHost(KVELA_KVELAGEN_EXE).c_str(), (local_ + L"\\BIN\\KvelaGen.exe").c_str(),
+                        FALSE));
+  WriteIni("", Today(), skipText_);
+  RunningProcess process = StartProgram({exe_, {}, local_});
+  ASSERT_TRUE(process.Started()) << process.StartError();
+  // Every window of the client that becomes visible before it ends, by class and caption.
+  std::vector<std::wstring> shown;
+  const ULONGLONG deadline = GetTickCount64() + 30000;
+  while (!process.WaitForExit(5) && GetTickCount64() < deadline)
+    for (const HWND window : FindTopWindows({process.Id(), L"", std::nullopt}))
+      shown.push_back(WindowClass(window) + L" " + WindowText(window));
+  const bool ended = process.WaitForExit(0);
+  HWND erp = nullptr;
+  for (int i = 0; i < 200 && erp == nullptr; ++i) {
+    erp = FindWindowW(L"KvelaGenDemo", nullptr);
+    if (erp == nullptr) Sleep(50);
+  }
+  if (erp != nullptr) PostMessageW(erp, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(ended) << "KvelaClient.exe did not end";
+  EXPECT_NE(erp, nullptr) << "the ERP did not start";
+  EXPECT_EQ(process.ExitCode(), 0u);
+  EXPECT_TRUE(shown.empty()) << Utf8(shown.front());
+  EXPECT_EQ(Log(), std::vector<std::string>{});
 }
 
 }  // namespace
