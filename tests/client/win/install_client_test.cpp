@@ -197,7 +197,9 @@ protected:
                       const std::string& tail = {}, const std::wstring& desktop = L"-") {
     ChildRun run;
     EXPECT_TRUE(CopyFileW(SelfPath().c_str(), exe.c_str(), FALSE));
-    if (!tail.empty()) EXPECT_TRUE(AppendBytes(exe, tail));
+    if (!tail.empty()) {
+      EXPECT_TRUE(AppendBytes(exe, tail));
+    }
     const std::wstring request = scratch_.Join(L"request.txt"), report = scratch_.Join(L"report.txt");
     (void)DeleteTree(report);
     EXPECT_TRUE(WriteFileBytes(request, WideToUtf8(local) + "\n" + WideToUtf8(network_) + "\nKvelaGen.exe /firma\n" +
