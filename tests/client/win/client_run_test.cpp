@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -216,8 +219,8 @@ TEST_F(ClientRunTest, NotConfiguredWithErrorLevelEndsWithTwoSilently) {
 }
 
 // Opens the file the way a backup tool or a virus scanner may hold it: nobody else can read it, but
-// it can still be replaced, so that a program that writes it in spite of the failed read would
-// succeed.
+// Windows lets it be replaced, so that a program that wrote it in spite of the failed read would
+// destroy it.
 UniqueHandle HoldUnreadable(const std::wstring& path) {
   return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, 0, nullptr));
@@ -233,18 +236,74 @@ std::string BytesThrough(const UniqueHandle& held) {
   return bytes;
 }
 
-// What the checks below rest on: a held file cannot be read, but can be replaced. When Windows (or
-// Wine) refused the replacement, a write over the configuration would fail by itself and the checks
-// could not see it.
-void ExpectHeldFileReplaceable(const ScratchFolder& scratch) {
-  const std::wstring held = scratch.Join(L"held.txt"), fresh = scratch.Join(L"fresh.txt");
-  ASSERT_TRUE(WriteFileBytes(held, "old"));
-  ASSERT_TRUE(WriteFileBytes(fresh, "new"));
-  const UniqueHandle holder = HoldUnreadable(held);
-  ASSERT_TRUE(holder) << "cannot hold the file";
-  EXPECT_FALSE(ReadFileBytes(held).has_value()) << "a held file can still be read";
-  ASSERT_TRUE(MoveFileExW(fresh.c_str(), held.c_str(), MOVEFILE_REPLACE_EXISTING))
-      << "a held file cannot be replaced (error " << GetLastError() << "): an overwrite could not be seen";
+// Records, from a second thread, the names of the files that are created, renamed to or written in
+// one folder (not below it). Wine refuses to replace a file that is open, whatever its sharing, where
+// Windows lets the replacement through; so what shows a write over a held file under Wine is the
+// attempt: every write of the configuration begins with a file of its own beside it.
+class FolderWatch {
+public:
+  explicit FolderWatch(const std::wstring& folder)
+      : folder_(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+        event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    if (folder_ && event_ && Arm()) watcher_ = std::async(std::launch::async, [this] { Collect(); });
+  }
+  ~FolderWatch() { (void)Names(); }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+
+  // Stops the watch (after a moment for late reports) and returns every name seen, in order.
+  std::vector<std::wstring> Names() {
+    if (watcher_.valid()) {
+      Sleep(300);
+      stop_ = true;
+      watcher_.get();
+      CancelIo(folder_.Get());
+    }
+    return names_;
+  }
+
+private:
+  bool Arm() {
+    overlapped_ = OVERLAPPED{};
+    overlapped_.hEvent = event_.Get();
+    return ReadDirectoryChangesW(folder_.Get(), buffer_, sizeof buffer_, FALSE,
+                                 FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE,
+                                 nullptr, &overlapped_, nullptr) != FALSE;
+  }
+  void Collect() {
+    while (!stop_) {
+      if (WaitForSingleObject(event_.Get(), 20) != WAIT_OBJECT_0) continue;
+      DWORD bytes = 0;
+      if (!GetOverlappedResult(folder_.Get(), &overlapped_, &bytes, FALSE)) return;
+      ResetEvent(event_.Get());
+      for (DWORD offset = 0; bytes != 0;) {
+        const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer_ + offset);
+        if (info->Action == FILE_ACTION_ADDED || info->Action == FILE_ACTION_RENAMED_NEW_NAME ||
+            info->Action == FILE_ACTION_MODIFIED)
+          names_.emplace_back(info->FileName, info->FileNameLength / sizeof(wchar_t));
+        if (info->NextEntryOffset == 0) break;
+        offset += info->NextEntryOffset;
+      }
+      if (!Arm()) return;
+    }
+  }
+
+  UniqueHandle folder_;
+  UniqueHandle event_;
+  OVERLAPPED overlapped_{};
+  alignas(DWORD) BYTE buffer_[64 * 1024];
+  std::atomic<bool> stop_{false};
+  std::vector<std::wstring> names_;
+  std::future<void> watcher_;
+};
+
+// The names the watch saw that belong to the configuration "KvelaClient.ini" or to a write of it.
+std::vector<std::wstring> ConfigurationWrites(const std::vector<std::wstring>& names) {
+  std::vector<std::wstring> writes;
+  for (const std::wstring& name : names)
+    if (_wcsnicmp(name.c_str(), L"KvelaClient.ini", 15) == 0) writes.push_back(name);
+  return writes;
 }
 
 TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
@@ -256,13 +315,14 @@ TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
   EXPECT_EQ(IniText(), garbage);
 
   // A configuration that cannot be read reads as missing, and the setup dialog's installation, which
-  // writes the configuration, leaves it as it is; so it still reads as missing afterwards.
-  ASSERT_NO_FATAL_FAILURE(ExpectHeldFileReplaceable(scratch_));
+  // writes the configuration, leaves it alone; so it still reads as missing afterwards.
   WriteIni("15.12.2026 8:00:00", Today(), skipText_);
   const std::string before = IniText();
   {
     const UniqueHandle held = HoldUnreadable(Ini());
     ASSERT_TRUE(held);
+    FolderWatch watch(local_);
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\probe.txt", "probe"));
     RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
     HWND dialog = WaitForSetupDialog(process);
     ASSERT_NE(dialog, nullptr);
@@ -270,16 +330,19 @@ TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
     SetWindowTextW(GetDlgItem(dialog, LanDir), network_.c_str());
     SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /nova");
     ASSERT_TRUE(PressButton(dialog, BitBtn1));
-    ASSERT_TRUE(process.WaitForExit(30000));
+    const bool ended = process.WaitForExit(30000);
+    RemoveDesktopShortcuts();
+    ASSERT_TRUE(ended) << "KvelaClient.exe did not end";
     EXPECT_EQ(process.ExitCode(), 2u);
+    const std::vector<std::wstring> names = watch.Names();
+    ASSERT_NE(std::find(names.begin(), names.end(), L"probe.txt"), names.end()) << "the watch sees nothing";
+    EXPECT_EQ(ConfigurationWrites(names), std::vector<std::wstring>{}) << "the configuration was written";
     EXPECT_EQ(BytesThrough(held), before);
   }
   EXPECT_EQ(IniText(), before);
-  RemoveDesktopShortcuts();
 }
 
-TEST_F(ClientRunTest, ConfigurationThatCannotBeReadWhenTheDatesAreSavedKeepsItsBytes) {
-  ASSERT_NO_FATAL_FAILURE(ExpectHeldFileReplaceable(scratch_));
+TEST_F(ClientRunTest, ConfigurationThatCannotBeReadWhenTheDatesAreSavedIsLeftAlone) {
   // Enough files that the copy lasts well beyond the moment the window shows.
   scratch_.MakeFolder(L"síť\\Kvela\\Mnoho");
   constexpr int kFiles = 1500;
@@ -288,6 +351,8 @@ TEST_F(ClientRunTest, ConfigurationThatCannotBeReadWhenTheDatesAreSavedKeepsItsB
   WriteIni("", "2020-01-01", skipText_);
   const std::string before = IniText();
 
+  FolderWatch watch(local_);
+  ASSERT_TRUE(WriteFileBytes(local_ + L"\\probe.txt", "probe"));
   RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
   ASSERT_TRUE(process.Started()) << process.StartError();
   // The decision has read the configuration once the window shows; from then on it cannot be read.
@@ -307,6 +372,10 @@ TEST_F(ClientRunTest, ConfigurationThatCannotBeReadWhenTheDatesAreSavedKeepsItsB
     EXPECT_EQ(process.ExitCode(), 0u);
     EXPECT_EQ(ReadFileBytes(local_ + L"\\BIN\\Mnoho\\f" + std::to_wstring(kFiles - 1) + L".dat"),
               std::optional<std::string>(std::to_string(kFiles - 1)));
+    const std::vector<std::wstring> names = watch.Names();
+    ASSERT_NE(std::find(names.begin(), names.end(), L"probe.txt"), names.end()) << "the watch sees nothing";
+    EXPECT_EQ(ConfigurationWrites(names), std::vector<std::wstring>{}) << "the configuration was written";
+    EXPECT_EQ(BytesThrough(held), before);
   }
   EXPECT_EQ(IniText(), before);
 }
