@@ -510,10 +510,10 @@ TEST_F(ClientRunTest, UpToDateStartShowsNoWindowOfItsOwn) {
     if (erp == nullptr) Sleep(50);
   }
   if (erp != nullptr) PostMessageW(erp, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(shown.empty()) << "shown: " << Utf8(shown.front());
   ASSERT_TRUE(ended) << "KvelaClient.exe did not end";
   EXPECT_NE(erp, nullptr) << "the ERP did not start";
   EXPECT_EQ(process.ExitCode(), 0u);
-  EXPECT_TRUE(shown.empty()) << Utf8(shown.front());
   EXPECT_EQ(Log(), std::vector<std::string>{});
 }
 

@@ -435,6 +435,7 @@ TEST_F(InstallClientTest, DesktopFolderUnknownOrMissingLeavesOutOnlyTheDesktopSh
   for (const Case& c : {Case{"unknown", L"unknown"}, Case{"missing", missingDesktop}}) {
     SCOPED_TRACE(c.name);
     TearDown();  // no desktop shortcuts of another test or pass
+    for (const wchar_t* name : {L"\\Kvela.lnk", L"\\Kvela ze site.lnk"}) (void)DeleteTree(scratch_.Path() + name);
     const std::wstring elsewhere = scratch_.MakeFolder(AnsiToWide(std::string("Stažené ") + c.name));
     const std::wstring exe = elsewhere + L"\\KvelaClient.exe";
     (void)DeleteTree(target_);
