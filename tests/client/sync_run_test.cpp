@@ -91,7 +91,11 @@ public:
     if (NetworkGoesAtCopy) NetworkGone = true;
     return !NetworkGone && FailingCopies.count(source) == 0;
   }
-  void DeleteOneFile(const std::wstring& path) override { log_.push_back("rm " + fake_fs::Ansi(path)); }
+  void DeleteOneFile(const std::wstring& path) override {
+    const std::string ansi = fake_fs::Ansi(path);
+    log_.push_back("rm " + ansi);
+    if (ThrowingDeletes.count(ansi) != 0) throw std::runtime_error("delete broke");
+  }
   char CreateSubst(const std::string& folder) override {
     const char letter = next_ < SubstLetters.size() ? SubstLetters[next_++] : '\0';
     log_.push_back(std::string("subst ") + (letter != 0 ? letter : '0') + " " + folder);
@@ -104,6 +108,7 @@ public:
 
   std::set<std::wstring> FailingCopies;   // sources, as handed to the copy
   std::set<std::wstring> ThrowingCopies;
+  std::set<std::string> ThrowingDeletes;
   std::set<std::wstring> Uncreatable;
   std::vector<int64_t> CopySizes;         // the size each copy was told to expect
   bool NetworkGoesAtCopy = false;         // the share goes away as the first copy begins
@@ -399,6 +404,19 @@ TEST(SyncRun, ErrorInTheCopyPhaseRemovesDrivesClosesThePanelAndStartsNothing) {
   EXPECT_THROW((void)w.run.RunSynchronisation(), std::runtime_error);
   const Log tail(w.log.end() - 3, w.log.end());
   EXPECT_EQ(tail, (Log{"unsubst F", "unsubst G", "copy panel closed"}));
+  EXPECT_EQ(w.Lines("start "), Log{});
+  EXPECT_EQ(w.Lines("hide"), Log{});
+  EXPECT_EQ(w.env.FileText(Ini), OldIni);
+}
+
+TEST(SyncRun, ErrorInTheDeletePhaseClosesThePanelAndStartsNothing) {
+  World w;
+  w.files.ThrowingDeletes.insert("C:\\Kvela\\BIN\\app.log");
+  EXPECT_THROW((void)w.run.RunSynchronisation(), std::runtime_error);
+  // The run ends where the error came: the files after it stay, the panel closes on the way out.
+  EXPECT_EQ(w.Lines("rm "), (Log{"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log"}));
+  EXPECT_EQ(w.log.back(), "delete panel closed");
+  EXPECT_EQ(w.Lines("delete panel"), (Log{"delete panel", "delete panel closed"}));
   EXPECT_EQ(w.Lines("start "), Log{});
   EXPECT_EQ(w.Lines("hide"), Log{});
   EXPECT_EQ(w.env.FileText(Ini), OldIni);

@@ -54,12 +54,29 @@ TEST(UpdateLogTest, LogAtTheLimitIsKeptWhole) {
 }
 
 TEST(UpdateLogTest, FailuresLeaveTheLogAndReportNothing) {
-  FakeClientEnvironment env;
-  const std::string big = NumberedLines(3000, 10000);  // 30 MB
-  env.PutFile(Log, big);
-  env.store.UnreadablePaths.insert(Log);
-  WriteUpdateLog(env, "new");  // cannot halve: the line is still appended
-  EXPECT_EQ(env.FileText(Log).size(), big.size() + 27);
+  // A log above the limit whose halving cannot load or cannot save: the log stays whole and the line
+  // is still appended.
+  const std::string big = NumberedLines(1100, 10000);  // 11 MB
+  ASSERT_GT(static_cast<long long>(big.size()), UpdateLogLimit);
+  const std::string appended = "15.12.2026 09:30:05 | new\r\n";
+  const struct {
+    const char* name;
+    void (*arrange)(MemoryFileStore&);
+  } cases[] = {
+      {"cannot load", [](MemoryFileStore& store) { store.LockedPaths.insert(Log); }},
+      {"cannot save", [](MemoryFileStore& store) { store.FailReplace = true; }},
+      {"size unknown", [](MemoryFileStore& store) { store.UnreadablePaths.insert(Log); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClientEnvironment env;
+    env.PutFile(Log, big);
+    c.arrange(env.store);
+    WriteUpdateLog(env, "new");
+    const std::string after = env.FileText(Log);
+    EXPECT_EQ(after.size(), big.size() + appended.size());
+    EXPECT_TRUE(after == big + appended) << "the log was changed";
+  }
 
   FakeClientEnvironment locked;
   locked.PutFile(Log, "old\r\n");

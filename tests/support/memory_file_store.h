@@ -18,6 +18,11 @@ public:
   std::set<std::string> UnreadablePaths;
   // ReplaceAll and Append fail and leave Files as it was.
   bool FailWrites = false;
+  // ReadAll of these paths answers Failed while Size still answers, as for a file that another
+  // program holds open for writing.
+  std::set<std::string> LockedPaths;
+  // ReplaceAll alone fails (a full disk has no room for the new copy); Append still works.
+  bool FailReplace = false;
   // ForceDirs fails (the folder is still recorded).
   bool FailForceDirs = false;
 
@@ -34,7 +39,7 @@ public:
 
   TReadResult ReadAll(const std::string& path, std::string& bytes) override {
     bytes.clear();
-    if (UnreadablePaths.count(path) != 0) return TReadResult::Failed;
+    if (UnreadablePaths.count(path) != 0 || LockedPaths.count(path) != 0) return TReadResult::Failed;
     const auto it = Files.find(path);
     if (it == Files.end()) return TReadResult::Missing;
     bytes = it->second;
@@ -43,7 +48,7 @@ public:
 
   bool ReplaceAll(const std::string& path, std::string_view bytes) override {
     ++ReplaceCalls;
-    if (FailWrites) return false;
+    if (FailWrites || FailReplace) return false;
     Files[path] = std::string(bytes);
     return true;
   }

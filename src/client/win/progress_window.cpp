@@ -115,7 +115,8 @@ int RunMessageLoop() {
 
 }  // namespace
 
-TForm1::TForm1(const TSyncServices& services) : Sync(services, *this), updates_(*this, kUpdateIntervalMs) {}
+TForm1::TForm1(const TSyncServices& services)
+    : Sync(services, *this), FooterUrl(BuildFooterUrl), updates_(*this, kUpdateIntervalMs) {}
 
 TForm1::~TForm1() {
   if (window_ != nullptr) {
@@ -176,8 +177,7 @@ bool TForm1::FormCreate() {
   }
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 
-  const std::string address = BuildFooterUrl;
-  if (IsWebAddress(address)) webAddress_ = Utf8ToWide(address);
+  if (IsWebAddress(FooterUrl)) webAddress_ = Utf8ToWide(FooterUrl);
 
   const Form1::TControlDesign* group = DesignOf(Form1::Grp);
   const HINSTANCE instance = GetModuleHandleW(nullptr);

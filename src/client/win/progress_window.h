@@ -28,6 +28,9 @@ public:
   // The run with its inputs (LocalRoot, NetworkRoot, AppCommand, RequiredStamp, SkipList), its
   // snapshot and its counters. Set the inputs before Show.
   TSyncRun Sync;
+  // The web page the footer link opens (UTF-8); no link unless it is an http or https address. The
+  // build's setting; a test may set another before Create.
+  std::string FooterUrl;
 
   // Creates the window hidden with all its controls, collapsed (FormCreate). False when the window
   // could not be created.

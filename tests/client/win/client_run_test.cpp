@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <atomic>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,14 @@ protected:
     return LogTexts(ReadFileBytes(local_ + L"\\KvelaClient.log").value_or(""));
   }
 
+  // The installation's desktop shortcuts live in the shared test prefix: leave it as it was.
+  static void RemoveDesktopShortcuts() {
+    wchar_t desktop[MAX_PATH] = {};
+    if (SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop) == S_OK)
+      for (const wchar_t* name : {L"Kvela.lnk", L"Kvela ze site.lnk", L"Kvela.desktop", L"Kvela ze site.desktop"})
+        (void)DeleteTree(std::wstring(desktop) + L"\\" + name);
+  }
+
   ScratchFolder scratch_{L"kvela-client"};
   std::wstring local_, network_, exe_;
   const std::string skipText_ = "2025-06-01 10:20:30";
@@ -207,6 +218,94 @@ TEST_F(ClientRunTest, NotConfiguredWithErrorLevelEndsWithTwoSilently) {
   EXPECT_EQ(Log(), std::vector<std::string>{});
 }
 
+// Opens the file the way a backup tool or a virus scanner may hold it: nobody else can read it, but
+// Windows lets it be replaced, so that a program that wrote it in spite of the failed read would
+// destroy it.
+UniqueHandle HoldUnreadable(const std::wstring& path) {
+  return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+}
+
+// The bytes of a held file, read through the holder's own handle.
+std::string BytesThrough(const UniqueHandle& held) {
+  std::string bytes;
+  SetFilePointer(held.Get(), 0, nullptr, FILE_BEGIN);
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(held.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  return bytes;
+}
+
+// Records, from a second thread, the names of the files that are created, renamed to or written in
+// one folder (not below it). Wine refuses to replace a file that is open, whatever its sharing, where
+// Windows lets the replacement through; so what shows a write over a held file under Wine is the
+// attempt: every write of the configuration begins with a file of its own beside it.
+class FolderWatch {
+public:
+  explicit FolderWatch(const std::wstring& folder)
+      : folder_(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+        event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    if (folder_ && event_ && Arm()) watcher_ = std::async(std::launch::async, [this] { Collect(); });
+  }
+  ~FolderWatch() { (void)Names(); }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+
+  // Stops the watch (after a moment for late reports) and returns every name seen, in order.
+  std::vector<std::wstring> Names() {
+    if (watcher_.valid()) {
+      Sleep(300);
+      stop_ = true;
+      watcher_.get();
+      CancelIo(folder_.Get());
+    }
+    return names_;
+  }
+
+private:
+  bool Arm() {
+    overlapped_ = OVERLAPPED{};
+    overlapped_.hEvent = event_.Get();
+    return ReadDirectoryChangesW(folder_.Get(), buffer_, sizeof buffer_, FALSE,
+                                 FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE,
+                                 nullptr, &overlapped_, nullptr) != FALSE;
+  }
+  void Collect() {
+    while (!stop_) {
+      if (WaitForSingleObject(event_.Get(), 20) != WAIT_OBJECT_0) continue;
+      DWORD bytes = 0;
+      if (!GetOverlappedResult(folder_.Get(), &overlapped_, &bytes, FALSE)) return;
+      ResetEvent(event_.Get());
+      for (DWORD offset = 0; bytes != 0;) {
+        const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer_ + offset);
+        if (info->Action == FILE_ACTION_ADDED || info->Action == FILE_ACTION_RENAMED_NEW_NAME ||
+            info->Action == FILE_ACTION_MODIFIED)
+          names_.emplace_back(info->FileName, info->FileNameLength / sizeof(wchar_t));
+        if (info->NextEntryOffset == 0) break;
+        offset += info->NextEntryOffset;
+      }
+      if (!Arm()) return;
+    }
+  }
+
+  UniqueHandle folder_;
+  UniqueHandle event_;
+  OVERLAPPED overlapped_{};
+  alignas(DWORD) BYTE buffer_[64 * 1024];
+  std::atomic<bool> stop_{false};
+  std::vector<std::wstring> names_;
+  std::future<void> watcher_;
+};
+
+// The names the watch saw that belong to the configuration "KvelaClient.ini" or to a write of it.
+std::vector<std::wstring> ConfigurationWrites(const std::vector<std::wstring>& names) {
+  std::vector<std::wstring> writes;
+  for (const std::wstring& name : names)
+    if (_wcsnicmp(name.c_str(), L"KvelaClient.ini", 15) == 0) writes.push_back(name);
+  return writes;
+}
+
 TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
   // Binary garbage holds no configuration.
   std::string garbage(4096, '\0');
@@ -215,13 +314,68 @@ TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
   EXPECT_EQ(Run({L"/useerrorlevel"}, true), 2);
   EXPECT_EQ(IniText(), garbage);
 
-  // A configuration that another program holds locked reads as missing and stays as it is.
+  // A configuration that cannot be read reads as missing, and the setup dialog's installation, which
+  // writes the configuration, leaves it alone; so it still reads as missing afterwards.
   WriteIni("15.12.2026 8:00:00", Today(), skipText_);
   const std::string before = IniText();
   {
-    UniqueHandle lock = OpenWithoutSharing(Ini());
-    ASSERT_TRUE(lock);
-    EXPECT_EQ(Run({L"/useerrorlevel"}, true), 2);
+    const UniqueHandle held = HoldUnreadable(Ini());
+    ASSERT_TRUE(held);
+    FolderWatch watch(local_);
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\probe.txt", "probe"));
+    RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+    HWND dialog = WaitForSetupDialog(process);
+    ASSERT_NE(dialog, nullptr);
+    SetWindowTextW(GetDlgItem(dialog, LocDir), local_.c_str());
+    SetWindowTextW(GetDlgItem(dialog, LanDir), network_.c_str());
+    SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /nova");
+    ASSERT_TRUE(PressButton(dialog, BitBtn1));
+    const bool ended = process.WaitForExit(30000);
+    RemoveDesktopShortcuts();
+    ASSERT_TRUE(ended) << "KvelaClient.exe did not end";
+    EXPECT_EQ(process.ExitCode(), 2u);
+    const std::vector<std::wstring> names = watch.Names();
+    ASSERT_NE(std::find(names.begin(), names.end(), L"probe.txt"), names.end()) << "the watch sees nothing";
+    EXPECT_EQ(ConfigurationWrites(names), std::vector<std::wstring>{}) << "the configuration was written";
+    EXPECT_EQ(BytesThrough(held), before);
+  }
+  EXPECT_EQ(IniText(), before);
+}
+
+TEST_F(ClientRunTest, ConfigurationThatCannotBeReadWhenTheDatesAreSavedIsLeftAlone) {
+  // Enough files that the copy lasts well beyond the moment the window shows.
+  scratch_.MakeFolder(L"síť\\Kvela\\Mnoho");
+  constexpr int kFiles = 1500;
+  for (int i = 0; i < kFiles; ++i)
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\Mnoho\\f" + std::to_wstring(i) + L".dat", std::to_string(i)));
+  WriteIni("", "2020-01-01", skipText_);
+  const std::string before = IniText();
+
+  FolderWatch watch(local_);
+  ASSERT_TRUE(WriteFileBytes(local_ + L"\\probe.txt", "probe"));
+  RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+  ASSERT_TRUE(process.Started()) << process.StartError();
+  // The decision has read the configuration once the window shows; from then on it cannot be read.
+  HWND form = nullptr;
+  for (const ULONGLONG deadline = GetTickCount64() + 30000; form == nullptr && GetTickCount64() < deadline;) {
+    const std::vector<HWND> windows = FindTopWindows({process.Id(), L"TForm1", std::wstring(L"KvelaClient v1.0")});
+    if (!windows.empty()) form = windows.front();
+    else Sleep(2);
+  }
+  ASSERT_NE(form, nullptr) << "no progress window";
+  {
+    const UniqueHandle held = HoldUnreadable(Ini());
+    ASSERT_TRUE(held);
+    ASSERT_EQ(BytesThrough(held), before) << "the run saved its dates before the file was held: too few files";
+    ASSERT_TRUE(process.WaitForExit(120000));
+    // The run itself succeeded; only its dates could not be saved.
+    EXPECT_EQ(process.ExitCode(), 0u);
+    EXPECT_EQ(ReadFileBytes(local_ + L"\\BIN\\Mnoho\\f" + std::to_wstring(kFiles - 1) + L".dat"),
+              std::optional<std::string>(std::to_string(kFiles - 1)));
+    const std::vector<std::wstring> names = watch.Names();
+    ASSERT_NE(std::find(names.begin(), names.end(), L"probe.txt"), names.end()) << "the watch sees nothing";
+    EXPECT_EQ(ConfigurationWrites(names), std::vector<std::wstring>{}) << "the configuration was written";
+    EXPECT_EQ(BytesThrough(held), before);
   }
   EXPECT_EQ(IniText(), before);
 }
@@ -314,6 +468,53 @@ TEST_F(ClientRunTest, NotConfiguredTellsTheUser) {
   ASSERT_TRUE(process.WaitForExit(20000));
   EXPECT_EQ(process.ExitCode(), 2u);
   EXPECT_FALSE(ReadFileBytes(Ini()).has_value()) << "the decision never creates the configuration";
+}
+
+TEST_F(ClientRunTest, EditConfirmedOnAConfiguredClientInstallsAndEndsWithTwo) {
+  // Up to date, with a file on the network that a synchronisation would bring.
+  WriteIni("", Today(), skipText_);
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\nový.dat", "new"));
+  RunningProcess process = StartProgram({exe_, {L"/edit"}, local_});
+  HWND dialog = WaitForSetupDialog(process);
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /nova");
+  ASSERT_TRUE(PressButton(dialog, BitBtn1));
+  const bool ended = process.WaitForExit(30000);
+  RemoveDesktopShortcuts();
+  ASSERT_TRUE(ended) << "KvelaClient.exe did not end";
+  EXPECT_EQ(process.ExitCode(), 2u);
+  // Installed anew (the dates emptied), and nothing after it: no decision, no synchronisation.
+  const std::string ini = IniText();
+  EXPECT_TRUE(Contains(ini, "\r\napp=KvelaGen.exe /nova\r\n")) << ini;
+  EXPECT_TRUE(Contains(ini, "\r\ncheck=\r\n")) << ini;
+  EXPECT_EQ(Log(), std::vector<std::string>{});
+  EXPECT_FALSE(ReadFileBytes(local_ + L"\\BIN\\nový.dat").has_value());
+}
+
+TEST_F(ClientRunTest, UpToDateStartShowsNoWindowOfItsOwn) {
+  ASSERT_TRUE(CopyFileW(WindowsPathFromHost(KVELA_KVELAGEN_EXE).c_str(), (local_ + L"\\BIN\\KvelaGen.exe").c_str(),
+                        FALSE));
+  WriteIni("", Today(), skipText_);
+  RunningProcess process = StartProgram({exe_, {}, local_});
+  ASSERT_TRUE(process.Started()) << process.StartError();
+  // Every window of the client that becomes visible before it ends, by class and caption.
+  std::vector<std::wstring> shown;
+  const ULONGLONG deadline = GetTickCount64() + 30000;
+  while (!process.WaitForExit(5) && GetTickCount64() < deadline)
+    for (const HWND window : FindTopWindows({process.Id(), L"", std::nullopt}))
+      shown.push_back(WindowClass(window) + L" " + WindowText(window));
+  const bool ended = process.WaitForExit(0);
+  HWND erp = nullptr;
+  for (int i = 0; i < 200 && erp == nullptr; ++i) {
+    erp = FindWindowW(L"KvelaGenDemo", nullptr);
+    if (erp == nullptr) Sleep(50);
+  }
+  if (erp != nullptr) PostMessageW(erp, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(shown.empty()) << "shown: " << Utf8(shown.front());
+  ASSERT_TRUE(ended) << "KvelaClient.exe did not end";
+  EXPECT_NE(erp, nullptr) << "the ERP did not start";
+  EXPECT_EQ(process.ExitCode(), 0u);
+  EXPECT_EQ(Log(), std::vector<std::string>{});
 }
 
 }  // namespace

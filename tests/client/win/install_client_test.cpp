@@ -53,18 +53,73 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
   return parts;
 }
 
+// The current user's registry as this process alone sees it while the object lives: an empty key
+// of its own stands in for HKEY_CURRENT_USER, holding only the desktop folder, if one is given.
+class PrivateUserKey {
+public:
+  explicit PrivateUserKey(const std::optional<std::wstring>& desktop)
+      : name_(L"Software\\KvelaTest\\user-" + std::to_wstring(GetCurrentProcessId())) {
+    // The value's place under the real key, taken before the key is replaced.
+    const std::wstring shellFolders = AnsiToWide(WindowsCurrentVersionKey()) + L"\\Explorer\\Shell Folders";
+    (void)RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) !=
+        ERROR_SUCCESS)
+      return;
+    if (desktop) {
+      HKEY folders = nullptr;
+      if (RegCreateKeyExW(key_, shellFolders.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &folders, nullptr) !=
+          ERROR_SUCCESS)
+        return;
+      const LONG set = RegSetValueExW(folders, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(desktop->c_str()),
+                                      static_cast<DWORD>((desktop->size() + 1) * sizeof(wchar_t)));
+      RegCloseKey(folders);
+      if (set != ERROR_SUCCESS) return;
+    }
+    overridden_ = RegOverridePredefKey(HKEY_CURRENT_USER, key_) == ERROR_SUCCESS;
+  }
+  ~PrivateUserKey() {
+    if (overridden_) RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    if (key_ != nullptr) RegCloseKey(key_);
+    (void)RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
+  }
+  PrivateUserKey(const PrivateUserKey&) = delete;
+  PrivateUserKey& operator=(const PrivateUserKey&) = delete;
+
+  [[nodiscard]] bool Active() const noexcept { return overridden_; }
+
+private:
+  std::wstring name_;
+  HKEY key_ = nullptr;
+  bool overridden_ = false;
+};
+
 // Not a test of its own: InstallClientTest starts a copy of this program to run only this. The
 // request file holds, one a line in UTF-8, the local folder, the network folder, the command, the
-// dialog flag ("1"/"0") and the report file; the report gets InstalledElsewhere and ClientIniPath.
+// dialog flag ("1"/"0"), the report file and the desktop folder the registry names ("-": the real
+// one, "unknown": none); the report gets InstalledElsewhere and ClientIniPath.
 TEST(InstallClientChild, DISABLED_Install) {
   wchar_t request[MAX_PATH * 2] = {};
   ASSERT_NE(GetEnvironmentVariableW(kRequestVariable, request, MAX_PATH * 2), 0u) << "started by InstallClientTest";
   const std::vector<std::string> fields = SplitAt(ReadFileBytes(request).value_or(""), '\n');
-  ASSERT_GE(fields.size(), 5u);
+  ASSERT_GE(fields.size(), 6u);
   const auto ansi = [](const std::string& utf8) { return WideToAnsi(Utf8ToWide(utf8)); };
+  std::optional<PrivateUserKey> user;
+  if (fields[5] != "-") {
+    user.emplace(fields[5] == "unknown" ? std::nullopt : std::optional<std::wstring>(Utf8ToWide(fields[5])));
+    ASSERT_TRUE(user->Active()) << "cannot stand in for the user's registry";
+    ASSERT_EQ(GetDesktopFolder(), fields[5] == "unknown" ? std::string() : ansi(fields[5]));
+  }
   InstallClient(ansi(fields[0]), ansi(fields[1]), ansi(fields[2]), fields[3] == "1");
   ASSERT_TRUE(WriteFileBytes(Utf8ToWide(fields[4]), std::string("elsewhere=") + (InstalledElsewhere ? "1" : "0") +
                                                         "\nini=" + WideToUtf8(AnsiToWide(ClientIniPath)) + "\n"));
+}
+
+// Data after the end of a program file is not loaded: the program runs as before, as another build.
+bool AppendBytes(const std::wstring& path, const std::string& bytes) {
+  const UniqueHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  DWORD written = 0;
+  return file && WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
 }
 
 struct SeenBox {
@@ -135,14 +190,21 @@ protected:
     std::string report;
   };
 
-  // Puts this program at `exe` and lets it install with the given values.
-  ChildRun RunInstall(const std::wstring& exe, const std::wstring& local, bool fromDialog) {
+  // Puts this program at `exe`, with `tail` appended to make it a build of its own, and lets it
+  // install with the given values; `desktop` is the desktop folder it finds in the registry ("-":
+  // the real one, "unknown": none).
+  ChildRun RunInstall(const std::wstring& exe, const std::wstring& local, bool fromDialog,
+                      const std::string& tail = {}, const std::wstring& desktop = L"-") {
     ChildRun run;
     EXPECT_TRUE(CopyFileW(SelfPath().c_str(), exe.c_str(), FALSE));
+    if (!tail.empty()) {
+      EXPECT_TRUE(AppendBytes(exe, tail));
+    }
     const std::wstring request = scratch_.Join(L"request.txt"), report = scratch_.Join(L"report.txt");
     (void)DeleteTree(report);
     EXPECT_TRUE(WriteFileBytes(request, WideToUtf8(local) + "\n" + WideToUtf8(network_) + "\nKvelaGen.exe /firma\n" +
-                                            (fromDialog ? "1" : "0") + "\n" + WideToUtf8(report) + "\n"));
+                                            (fromDialog ? "1" : "0") + "\n" + WideToUtf8(report) + "\n" +
+                                            WideToUtf8(desktop) + "\n"));
     EXPECT_TRUE(SetEnvironmentVariableW(kRequestVariable, request.c_str()));
     RunningProcess process = StartProgram(
         {exe, {L"--gtest_also_run_disabled_tests", L"--gtest_filter=" + AnsiToWide(kChildFilter)}, scratch_.Path()});
@@ -251,7 +313,8 @@ TEST_F(InstallClientTest, FromTheDialogInAnotherFolder) {
     const std::wstring exe = elsewhere + L"\\Instalace Kvely.exe";
     ASSERT_TRUE(WriteFileBytes(IniBeside(exe), Configuration("C:\\Stara")));
     (void)DeleteTree(target_ + L"\\KvelaClient.ini");
-    const ChildRun run = RunInstall(exe, target_, c.fromDialog);
+    // Each pass installs a build of its own, so that the second must replace the first one's copy.
+    const ChildRun run = RunInstall(exe, target_, c.fromDialog, std::string("build: ") + c.name);
 
     EXPECT_EQ(run.report, std::string("elsewhere=") + (c.fromDialog ? "1" : "0") + "\nini=" +
                               WideToUtf8(target_) + "\\KvelaClient.ini\n");
@@ -343,6 +406,55 @@ TEST_F(InstallClientTest, NoBatchFileForAValueItCannotHoldSafely) {
     EXPECT_FALSE(Exists(c.local + L"\\KvelaClient.cmd"));
     EXPECT_TRUE(Exists(c.local + L"\\KvelaClient.ini"));
     EXPECT_TRUE(Exists(c.local + L"\\KvelaClient.lnk"));
+  }
+}
+
+TEST_F(InstallClientTest, ReinstallationReplacesAnOlderProgramAndConfiguration) {
+  const std::string olderIni = "[dirs]\r\nlocal=C:\\Stara\r\nnetwork=\\\\stary\\kvela\r\napp=Stary.exe\r\n\r\n"
+                               "[dates]\r\ncheck=2020-01-01\r\n\r\n[stare]\r\njen=tady\r\n";
+  ASSERT_TRUE(WriteFileBytes(target_ + L"\\KvelaClient.exe", "MZ older client"));
+  ASSERT_TRUE(WriteFileBytes(target_ + L"\\KvelaClient.ini", olderIni));
+  const std::wstring exe = scratch_.MakeFolder(L"Nová verze") + L"\\KvelaClient.exe";
+  const ChildRun run = RunInstall(exe, target_, true);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes.front().caption, L"Nastaveno");
+  EXPECT_TRUE(SameBytes(target_ + L"\\KvelaClient.exe", exe)) << "the older program is still there";
+  // The configuration is the one the installation wrote beside the program; nothing of the older one.
+  EXPECT_EQ(Text(target_ + L"\\KvelaClient.ini"),
+            "\r\n[dirs]\r\nlocal=" + WideToAnsi(target_) + "\r\nnetwork=" + WideToAnsi(network_) +
+                "\r\napp=KvelaGen.exe /firma\r\n\r\n[dates]\r\nkvelaupdate=\r\ncheck=\r\n");
+  EXPECT_FALSE(Exists(IniBeside(exe)));
+}
+
+TEST_F(InstallClientTest, DesktopFolderUnknownOrMissingLeavesOutOnlyTheDesktopShortcuts) {
+  const std::wstring missingDesktop = scratch_.Join(L"Plocha, která není");
+  struct Case {
+    const char* name;
+    std::wstring desktop;
+  };
+  for (const Case& c : {Case{"unknown", L"unknown"}, Case{"missing", missingDesktop}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();  // no desktop shortcuts of another test or pass
+    for (const wchar_t* name : {L"\\Kvela.lnk", L"\\Kvela ze site.lnk"}) (void)DeleteTree(scratch_.Path() + name);
+    const std::wstring elsewhere = scratch_.MakeFolder(AnsiToWide(std::string("Stažené ") + c.name));
+    const std::wstring exe = elsewhere + L"\\KvelaClient.exe";
+    (void)DeleteTree(target_);
+    ASSERT_TRUE(CreateDirectoryW(target_.c_str(), nullptr));
+    const ChildRun run = RunInstall(exe, target_, true, {}, c.desktop);
+
+    // The installation went on to its end and said only what it always says.
+    EXPECT_EQ(run.report, "elsewhere=1\nini=" + WideToUtf8(target_) + "\\KvelaClient.ini\n");
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes.front().caption, L"Nastaveno");
+    EXPECT_EQ(FolderEntryNames(target_),
+              (std::vector<std::wstring>{L"KvelaClient.cmd", L"KvelaClient.exe", L"KvelaClient.ini",
+                                         L"KvelaClient.lnk", L"KvelaLan.lnk"}));
+    // No desktop shortcut anywhere: not on the real desktop, not in the program's or the current
+    // folder, and the missing desktop folder is not made.
+    for (const std::wstring& folder : {desktop_, elsewhere, scratch_.Path()})
+      for (const wchar_t* name : {L"\\Kvela.lnk", L"\\Kvela ze site.lnk"})
+        EXPECT_FALSE(Exists(folder + name)) << WideToUtf8(folder + name);
+    EXPECT_FALSE(Exists(missingDesktop));
   }
 }
 

@@ -204,7 +204,11 @@ TEST_F(ProgressWindowTest, FormAndControlsAsDesigned) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE));
   EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
   EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
-  EXPECT_NE(GetClassLongPtrW(form, GCLP_HICON), 0u);
+  // The program's own icon (this test program carries it under the same id), not the system's.
+  const HICON own = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  ASSERT_NE(own, nullptr) << "the test program has no icon resource";
+  EXPECT_NE(own, LoadIconW(nullptr, IDI_APPLICATION));
+  EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(form, GCLP_HICON)), own);
   RECT client{};
   GetClientRect(form, &client);
   EXPECT_EQ(client.right, 757);

@@ -16,6 +16,7 @@
 #include "client/client_state.h"
 #include "client/win/setup_dialog.h"
 #include "client/win/setup_dialog_layout.h"
+#include "support/win/message_box_icon.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/ui_driver.h"
 #include "system/win/ansi.h"
@@ -32,13 +33,14 @@ HWND WaitForSetupDialog() { return WaitForTopWindow({GetCurrentProcessId(), kDia
 struct SeenBox {
   std::wstring Text;
   std::vector<int> Buttons;  // ids: the labels are the system's, in its language
+  StandardIcon Icon = StandardIcon::None;
 };
 
 // Waits for this process's message box with the caption, records it and presses its OK.
 std::optional<SeenBox> AnswerBox(const wchar_t* caption) {
   const HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, caption}, kWaitMs);
   if (box == nullptr) return std::nullopt;
-  SeenBox seen{MessageBoxText(box), {}};
+  SeenBox seen{MessageBoxText(box), {}, MessageBoxIcon(box)};
   for (const ButtonInfo& button : FindButtons(box)) seen.Buttons.push_back(button.Id);
   if (!PressButton(box, IDOK) || !WaitForWindowGone(box, kWaitMs)) return std::nullopt;
   return seen;
@@ -308,6 +310,8 @@ TEST_F(SetupDialogTest, OkShowsTheFirstFailedCheckAndKeepsTheTrimmedValues) {
       {"local folder empty, only the program part must exist", L"", network_, L"KvelaGen.exe /p x", noLocal},
       {"local folder under a file", fileInTheWay, network_, L"KvelaGen.exe", noLocal, ids::LocDir},
       {"BIN folder in the way", binIsAFile, network_, L"KvelaGen.exe", noBin},
+      // Both the existence and the blank fail; the existence is checked first.
+      {"missing network path with a blank", L"", L"\\\\?\\" + missing, L"KvelaGen.exe", noNetwork},
   };
 
   TKvelaDirs values{"C:\\Původní", "", "KvelaGen.exe"};
@@ -323,6 +327,7 @@ TEST_F(SetupDialogTest, OkShowsTheFirstFailedCheckAndKeepsTheTrimmedValues) {
       ASSERT_TRUE(box.has_value()) << "no error box";
       EXPECT_EQ(box->Text, test.Message);
       EXPECT_EQ(box->Buttons, std::vector<int>{IDOK});
+      EXPECT_EQ(box->Icon, StandardIcon::Error) << StandardIconName(box->Icon);
       EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open for a correction";
       EXPECT_EQ(Text(dialog, ids::LocDir), test.LocDir);
       EXPECT_EQ(Text(dialog, ids::LanDir), test.LanDir);

@@ -1,0 +1,149 @@
+// KvelaClient.exe synchronising paths that strain the 8-bit world it comes from: paths longer than
+// 240 characters (which the copy reaches through the "\\?\" form) and names outside code page 1250.
+// A fault in either fails the run, and a failed run starts the ERP from the network every time.
+// Checked by the exit code, the mirror's files and bytes, and the dates the run records.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/win/process_runner.h"
+#include "support/win/program_paths.h"
+#include "support/win/scratch_folder.h"
+#include "support/win/test_text.h"
+
+namespace {
+
+bool SetWriteTime(const std::wstring& path, WORD year) {
+  SYSTEMTIME st{year, 1, 0, 2, 8, 0, 0, 0};
+  FILETIME ft;
+  if (!SystemTimeToFileTime(&st, &ft)) return false;
+  const UniqueHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  return file && SetFileTime(file.Get(), nullptr, nullptr, &ft) != FALSE;
+}
+
+// Every file below the folder with its bytes, and every folder as "<folder>", by relative path.
+void CollectTree(const std::wstring& folder, const std::wstring& prefix, std::map<std::wstring, std::string>& tree) {
+  for (const std::wstring& name : FolderEntryNames(folder)) {
+    const std::wstring path = folder + L"\\" + name;
+    const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      tree[prefix + name] = "<folder>";
+      CollectTree(path, prefix + name + L"\\", tree);
+    } else {
+      tree[prefix + name] = ReadFileBytes(path).value_or("<unreadable>");
+    }
+  }
+}
+
+std::map<std::wstring, std::string> TreeOf(const std::wstring& folder) {
+  std::map<std::wstring, std::string> tree;
+  CollectTree(folder, L"", tree);
+  return tree;
+}
+
+class SyncRunPathsTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(ClientExePath().empty());
+    local_ = scratch_.MakeFolder(L"Účetní klient");
+    network_ = scratch_.MakeFolder(L"síť\\Kvela");
+    bin_ = scratch_.MakeFolder(L"Účetní klient\\BIN");
+    exe_ = local_ + L"\\KvelaClient.exe";
+    ASSERT_TRUE(CopyFileW(ClientExePath().c_str(), exe_.c_str(), FALSE));
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaGen.exe", "MZ main"));
+  }
+
+  // A client whose last synchronisation was long ago, so that the next start synchronises.
+  void WriteOutdatedIni() {
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.ini",
+                               "[dirs]\r\nlocal=" + Ansi(local_) + "\r\nnetwork=" + Ansi(network_) +
+                                   "\r\napp=KvelaGen.exe\r\n\r\n[dates]\r\nkvelaupdate=\r\ncheck=2020-01-01\r\n"));
+  }
+
+  // Runs the client as the batch file does; its exit code tells where the ERP is to start from.
+  int Run() {
+    RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+    EXPECT_TRUE(process.Started()) << process.StartError();
+    if (!process.WaitForExit(120000)) {
+      ADD_FAILURE() << "KvelaClient.exe did not end";
+      return -1;
+    }
+    const auto code = process.ExitCode();
+    return code ? static_cast<int>(*code) : -1;
+  }
+
+  // Synchronises twice: the first run mirrors, the second finds the mirror up to date. Both end
+  // with a local start and record today's date.
+  void ExpectMirroredTwice(const std::map<std::wstring, std::string>& mirror) {
+    for (const char* run : {"first run", "second run"}) {
+      SCOPED_TRACE(run);
+      WriteOutdatedIni();
+      EXPECT_EQ(Run(), 0) << "the run failed: the ERP would start from the network";
+      EXPECT_EQ(TreeOf(bin_), mirror);
+      const std::string ini = ReadFileBytes(local_ + L"\\KvelaClient.ini").value_or("<missing>");
+      EXPECT_NE(ini.find("\r\ncheck=" + Today() + "\r\n"), std::string::npos) << ini;
+    }
+  }
+
+  ScratchFolder scratch_{L"kvela-cesty"};
+  std::wstring local_, network_, bin_, exe_;
+};
+
+TEST_F(SyncRunPathsTest, PathsLongerThan240Characters) {
+  // One file whose network path has 250 characters, one far beyond MAX_PATH; the local paths are
+  // longer still. The local copy of the deep one is outdated, and a long local path is surplus.
+  const std::wstring level1 = std::wstring(100, L'a');
+  const std::wstring deep = level1 + L"\\" + std::wstring(100, L'b') + L"\\" + std::wstring(60, L'č');
+  const size_t nameLength = 250 - (network_.size() + 1 + level1.size() + 1);
+  ASSERT_GT(nameLength, 8u) << "the scratch folder's path is too long for this case";
+  const std::wstring name250 = std::wstring(nameLength - 4, L'f') + L".dat";
+  scratch_.MakeFolder(L"síť\\Kvela\\" + deep);
+  scratch_.MakeFolder(L"Účetní klient\\BIN\\" + deep);
+  ASSERT_EQ((network_ + L"\\" + level1 + L"\\" + name250).size(), 250u);
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\" + level1 + L"\\" + name250, "250 znaků"));
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\" + deep + L"\\hluboký.dat", "nový"));
+  ASSERT_GT((bin_ + L"\\" + deep + L"\\hluboký.dat").size(), 300u);
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\" + deep + L"\\hluboký.dat", "starý obsah"));
+  ASSERT_TRUE(SetWriteTime(bin_ + L"\\" + deep + L"\\hluboký.dat", 2020));
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\" + deep + L"\\přebytečný.txt", "pryč"));
+
+  const std::wstring b = level1 + L"\\" + std::wstring(100, L'b');
+  ExpectMirroredTwice({{L"KvelaGen.exe", "MZ main"},
+                       {level1, "<folder>"},
+                       {level1 + L"\\" + name250, "250 znaků"},
+                       {b, "<folder>"},
+                       {deep, "<folder>"},
+                       {deep + L"\\hluboký.dat", "nový"}});
+}
+
+TEST_F(SyncRunPathsTest, NamesOutsideCodePage1250) {
+  // Greek, Cyrillic and Chinese letters have no place in code page 1250; α and β would both become
+  // the same "?" there.
+  scratch_.MakeFolder(L"síť\\Kvela\\中文");
+  const std::map<std::wstring, std::string> network{
+      {L"Ελληνικά.txt", "řecky"}, {L"Привет.txt", "rusky, nový"}, {L"中文\\数据.dat", "čínsky"},
+      {L"α.txt", "alfa"},         {L"β.txt", "beta"},
+  };
+  for (const auto& [path, bytes] : network) ASSERT_TRUE(WriteFileBytes(network_ + L"\\" + path, bytes));
+  // Locally an outdated copy of one of them.
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\Привет.txt", "rusky, starý"));
+  ASSERT_TRUE(SetWriteTime(bin_ + L"\\Привет.txt", 2020));
+
+  std::map<std::wstring, std::string> mirror = network;
+  mirror[L"KvelaGen.exe"] = "MZ main";
+  mirror[L"中文"] = "<folder>";
+  ExpectMirroredTwice(mirror);
+}
+
+// Known fault, disabled until it is mended: the delete list holds 8-bit paths, in which such a name
+// reads "?.txt", a name no file can have; the surplus file is never deleted and the mirror keeps it.
+TEST_F(SyncRunPathsTest, DISABLED_SurplusFileNamedOutsideCodePage1250IsDeleted) {
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\Ω.txt", "přebytečný"));
+  ExpectMirroredTwice({{L"KvelaGen.exe", "MZ main"}});
+}
+
+}  // namespace
