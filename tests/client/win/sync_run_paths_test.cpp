@@ -139,9 +139,9 @@ TEST_F(SyncRunPathsTest, NamesOutsideCodePage1250) {
   ExpectMirroredTwice(mirror);
 }
 
-// Known fault, disabled until it is mended: the delete list holds 8-bit paths, in which such a name
-// reads "?.txt", a name no file can have; the surplus file is never deleted and the mirror keeps it.
-TEST_F(SyncRunPathsTest, DISABLED_SurplusFileNamedOutsideCodePage1250IsDeleted) {
+// The delete list holds wide names: an 8-bit form would read "?.txt", a name no file can have, and
+// the surplus file would stay in the mirror.
+TEST_F(SyncRunPathsTest, SurplusFileNamedOutsideCodePage1250IsDeleted) {
   ASSERT_TRUE(WriteFileBytes(bin_ + L"\\Ω.txt", "přebytečný"));
   ExpectMirroredTwice({{L"KvelaGen.exe", "MZ main"}});
 }
