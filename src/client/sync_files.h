@@ -16,6 +16,8 @@ public:
   [[nodiscard]] virtual bool Copy(const std::wstring& source, const std::wstring& target) = 0;
   // Deletes the file (or folder) the 8-bit path names; best effort, nothing is reported.
   virtual void DeletePath(const std::string& path) = 0;
+  // True when the two folders are one folder, or one lies inside the other, by any of their names.
+  [[nodiscard]] virtual bool FoldersOverlap(const std::wstring& first, const std::wstring& second) = 0;
   // Maps the 8-bit folder to a free drive letter; the letter, or 0.
   [[nodiscard]] virtual char CreateSubst(const std::string& folder) = 0;
   // Removes the mapping of the letter.

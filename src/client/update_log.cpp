@@ -24,8 +24,10 @@ void HalveLog(IFileStore& files, const std::string& logPath) {
 }  // namespace
 
 void WriteUpdateLog(IClientEnvironment& env, const std::string& text) {
-  IFileStore& files = env.Files();
-  const std::string logPath = ChangeExt(env.OwnProgramPath(), "log");
+  WriteUpdateLogAt(env.Files(), ChangeExt(env.OwnProgramPath(), "log"), env.Now(), text);
+}
+
+void WriteUpdateLogAt(IFileStore& files, const std::string& logPath, const TLocalTime& now, const std::string& text) {
   if (files.Size(logPath) > UpdateLogLimit) HalveLog(files, logPath);
-  (void)files.Append(logPath, UpdateLogLine(env.Now(), text) + "\r\n");
+  (void)files.Append(logPath, UpdateLogLine(now, text) + "\r\n");
 }

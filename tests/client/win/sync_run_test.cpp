@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/win/host_alias.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
@@ -278,6 +279,42 @@ TEST_F(SyncRunExeTest, NetworkFolderThatIsGoneOrEmptyDeletesNothing) {
     const std::string iniBefore = IniText();
     EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
     EXPECT_EQ(TreeOf(bin_), mirrorBefore);
+    EXPECT_EQ(IniText(), iniBefore);
+  }
+}
+
+// A mirror that is the network folder, or lies inside it or around it, by any name: nothing is
+// copied or deleted (the share's marker, skip list and logs would be the first to go), the dates
+// are not written, and the ERP starts from the network.
+TEST_F(SyncRunExeTest, MirrorThatOverlapsTheNetworkFolderTouchesNothing) {
+  // The mirror as a network folder of its own: the main program and the share's control files.
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\KvelaGen.exe", "MZ main"));
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\KvelaLocalUpdateRequire.txt", "15.12.2026 10:11:12\r\n"));
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\KvelaLocalUpdateSkip.txt", "Skipped\r\n"));
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\server.log", "share log"));
+  ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaGen.exe", "MZ main"));
+  const std::wstring binAlias = HostAliasOf(bin_);
+  ASSERT_FALSE(binAlias.empty()) << HostAliasRequirement;
+  const struct {
+    const char* name;
+    std::wstring network;
+  } cases[] = {
+      {"network folder is the mirror", bin_},
+      {"network folder is the mirror by another name", binAlias},
+      {"network folder holds the mirror", local_},
+      {"network folder lies in the mirror", bin_ + L"\\Nested"},
+  };
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\Nested\\KvelaGen.exe", "MZ main"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteIni(c.network, "KvelaGen.exe /firma");
+    const std::string iniBefore = IniText();
+    auto before = TreeOf(local_);
+    before.erase(L"KvelaClient.log");
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+    auto after = TreeOf(local_);
+    after.erase(L"KvelaClient.log");
+    EXPECT_EQ(after, before);
     EXPECT_EQ(IniText(), iniBefore);
   }
 }
