@@ -39,7 +39,10 @@ public:
     if (ThrowOnQuery) throw std::runtime_error("drive query failed");
     return Find(letter).Type;
   }
-  std::optional<std::string> DosDeviceTarget(char letter) override { return Find(letter).Device; }
+  std::optional<std::string> DosDeviceTarget(char letter) override {
+    if (ThrowOnQuery) throw std::runtime_error("device table query failed");
+    return Find(letter).Device;
+  }
   bool CanEnterRoot(char letter) override { return Find(letter).RootOpens; }
   bool StartSubst(const std::string& arguments) override {
     Commands.push_back(arguments);

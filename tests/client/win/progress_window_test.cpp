@@ -70,6 +70,7 @@ public:
     Sleep(DeleteMs);
     ++Deletes;
   }
+  bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }
   char CreateSubst(const std::string&) override { return 0; }
   void RemoveSubst(char) override {}
   std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
