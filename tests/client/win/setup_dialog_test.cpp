@@ -301,8 +301,8 @@ TEST_F(SetupDialogTest, OkShowsTheFirstFailedCheckAndKeepsTheTrimmedValues) {
   ASSERT_FALSE(networkAlias.empty()) << HostAliasRequirement;
   // A local folder whose BIN folder holds a network folder.
   const std::wstring aroundNetwork = scratch_.MakeFolder(L"Místní kolem sítě");
-  const std::wstring innerNetwork = scratch_.MakeFolder(L"Místní kolem sítě\BIN\síť");
-  ASSERT_TRUE(WriteFileBytes(innerNetwork + L"\KvelaGen.exe", "MZ"));
+  const std::wstring innerNetwork = scratch_.MakeFolder(L"Místní kolem sítě\\BIN\\síť");
+  ASSERT_TRUE(WriteFileBytes(innerNetwork + L"\\KvelaGen.exe", "MZ"));
   struct Case {
     const char* Name;
     std::wstring LocDir, LanDir, AppName;

@@ -57,7 +57,7 @@ TEST(WriteFileInPlace, FileThatCannotBeOpenedStaysAsItWas) {
 TEST(WriteFileInPlace, NeedsNoNewFileBesideTheMarker) {
   ScratchFolder scratch;
   const std::wstring share = scratch.MakeFolder(L"share");
-  const std::wstring marker = share + L"\KvelaLocalUpdateRequire.txt";
+  const std::wstring marker = share + L"\\KvelaLocalUpdateRequire.txt";
   ASSERT_TRUE(WriteFileBytes(marker, "1.1.2020 10:00:00 and more of an older, longer line\r\n"));
   const ClosedFolder closed(share);
   ASSERT_TRUE(closed.RefusesNewFiles()) << ClosedFolder::Requirement();
