@@ -1,5 +1,6 @@
 #include "client/folder_scan.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -233,11 +234,14 @@ void TFolderScan::Counted(bool toCopy, int64_t size, const std::string& shownFol
 
 // "No more files" ends every listing that ran through (an empty folder lists "." and ".." first).
 // A drive root, and some network file systems, list no "." and ".."; empty, they match nothing and
-// the first step says "file not found", which can mean other things too, so such a folder must be
-// seen to exist. Any other code (path not found, access denied, network errors), and any code
-// after some entries, is a listing that failed.
+// the first step says "file not found", which can mean other things too. Either way a listing that
+// shows nothing is taken for an empty folder only when the folder is seen to exist: a share that
+// went away may still answer for its folders with "." and ".." alone. Any other code (path not
+// found, access denied, network errors), and any code after some entries, is a listing that failed.
 bool TFolderScan::IsWholeListing(uint32_t code, const std::wstring& folder, const std::vector<TSearchRec64>& entries) {
-  if (code == ListingNoMoreFiles) return true;
+  const bool shownEmpty =
+      std::all_of(entries.begin(), entries.end(), [](const TSearchRec64& rec) { return IsDotName(rec.WideName); });
+  if (code == ListingNoMoreFiles) return !shownEmpty || files_.DirExists(folder);
   return code == ListingFileNotFound && entries.empty() && files_.DirExists(folder);
 }
 

@@ -76,6 +76,15 @@ bool BuildStartLines(const std::string& programPath, const std::string& argument
   return true;
 }
 
+std::optional<TBatchValue> UncarriedBatchValue(const TClientBatch& batch) {
+  // The client's folder is the local folder without its trailing backslash.
+  if (!FitsPath(batch.LocalDir) || !FitsPath(batch.TargetDir)) return TBatchValue::LocalDir;
+  if (!FitsPath(batch.NetworkDir)) return TBatchValue::NetworkDir;
+  if (!FitsPath(batch.Program)) return TBatchValue::Program;
+  if (HasControl(batch.Parameters)) return TBatchValue::Parameters;
+  return std::nullopt;
+}
+
 std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentFolders& folders) {
   const std::string client = batch.TargetDir + "\\KvelaClient.exe";
   std::vector<std::string> lines = {

@@ -30,5 +30,13 @@ struct TClientBatch {
   std::string CopyrightNotice;  // shown by the second line
 };
 
+// The values the batch file carries, as the user entered them.
+enum class TBatchValue { LocalDir, NetworkDir, Program, Parameters };
+
+// The first value (in the order of the enumeration) that holds a character no batch line can carry
+// (a control character anywhere, a double quote in a folder or the program); nothing when every
+// value can be written. BuildClientBatch gives nothing exactly when this names a value.
+[[nodiscard]] std::optional<TBatchValue> UncarriedBatchValue(const TClientBatch& batch);
+
 // The whole file, every line ended by CR LF; nothing when a value cannot be written safely.
 [[nodiscard]] std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentFolders& folders);

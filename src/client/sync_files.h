@@ -19,6 +19,8 @@ public:
   // Deletes the file of exactly this name (no trailing dot or blank dropped, no 8-bit form); never
   // a folder and never a link, which stay as they are. Best effort, nothing is reported.
   virtual void DeleteOneFile(const std::wstring& path) = 0;
+  // True when the two folders are one folder, or one lies inside the other, by any of their names.
+  [[nodiscard]] virtual bool FoldersOverlap(const std::wstring& first, const std::wstring& second) = 0;
   // Maps the 8-bit folder to a free drive letter; the letter, or 0.
   [[nodiscard]] virtual char CreateSubst(const std::string& folder) = 0;
   // Removes the mapping of the letter.

@@ -40,11 +40,21 @@ int TSyncRun::RunSynchronisation() {
   SubstTargetDir.clear();
 
   view_.ShowPhase(TSyncPhase::Scan);
+  const std::wstring localBin = services_.Files.WidePath(LocalBinDir());
+  const std::wstring network = services_.Files.WidePath(NetworkRoot);
+  if (services_.Files.FoldersOverlap(localBin, network)) {
+    // A mirror that is the network folder, or lies inside it or around it, would copy into the
+    // network folder and delete the files the snapshot never lists there (the marker, the skip
+    // list, the logs): nothing is copied or deleted, and the local copy is not up to date.
+    ++FailedCount;
+    view_.HideWindow();
+    return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
+  }
   const bool healthy = NetworkFolderHealthy();
   // Names are taken exactly as listed: a surplus "report." must never cost "report" anything, and
   // a network file "data." is not read as "data".
   ISyncFiles& files = services_.Files;
-  ScanFolder(files.ExactPath(files.WidePath(LocalBinDir())), files.ExactPath(files.WidePath(NetworkRoot)));
+  ScanFolder(files.ExactPath(localBin), files.ExactPath(network));
   // What could not be seen on the network, or a network folder that is not the client's, may hide
   // files that the local ones mirror: nothing local goes, and the local copy does not count as
   // up to date.

@@ -40,7 +40,7 @@ public:
 
   // The files that could not be copied in this run, and the other reasons the local copy did not
   // become a true mirror: a network folder whose listing failed, a network folder without its main
-  // program.
+  // program, a mirror that overlaps the network folder.
   int32_t FailedCount = 0;
 
   // The substitute drives of the copy phase: 0 and empty while none is mapped.

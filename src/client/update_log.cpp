@@ -24,12 +24,15 @@ void HalveLog(IFileStore& files, const std::string& logPath) {
 }  // namespace
 
 void WriteUpdateLog(IClientEnvironment& env, const std::string& text) {
-  WriteUpdateLog(env.Files(), env.OwnProgramPath(), env.Now(), text);
+  WriteUpdateLogAt(env.Files(), ChangeExt(env.OwnProgramPath(), "log"), env.Now(), text);
 }
 
 void WriteUpdateLog(IFileStore& files, const std::string& ownProgramPath, const TLocalTime& now,
                     const std::string& text) {
-  const std::string logPath = ChangeExt(ownProgramPath, "log");
+  WriteUpdateLogAt(files, ChangeExt(ownProgramPath, "log"), now, text);
+}
+
+void WriteUpdateLogAt(IFileStore& files, const std::string& logPath, const TLocalTime& now, const std::string& text) {
   if (files.Size(logPath) > UpdateLogLimit) HalveLog(files, logPath);
   (void)files.Append(logPath, UpdateLogLine(now, text) + "\r\n");
 }

@@ -9,6 +9,9 @@ void WriteUpdateLog(IClientEnvironment& env, const std::string& text);
 // The same for a program at ownProgramPath, with the clock reading given.
 void WriteUpdateLog(IFileStore& files, const std::string& ownProgramPath, const TLocalTime& now,
                     const std::string& text);
+// The same for the log at logPath (the log of another client program, such as the one an
+// installation has just put into its folder).
+void WriteUpdateLogAt(IFileStore& files, const std::string& logPath, const TLocalTime& now, const std::string& text);
 
 // The log line without its line end.
 [[nodiscard]] std::string UpdateLogLine(const TLocalTime& now, const std::string& text);

@@ -96,6 +96,28 @@ std::optional<std::string> SubstMapArguments(char letter, const std::string& fol
   return arguments;
 }
 
+namespace {
+
+// The one spelling of a folder path that SubstMapsFolder compares.
+std::string FolderKey(std::string_view path) {
+  std::string key(path);
+  for (char& c : key)
+    if (c == '/') c = '\\';
+  if (key.starts_with("\\\\?\\")) key.erase(0, 4);
+  // Both the long-path form and the device table's entry write a share as "UNC\server\share".
+  if (key.size() >= 4 && UpperCaseCz(key.substr(0, 4)) == "UNC\\") key.replace(0, 4, "\\\\");
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  return UpperCaseCz(key);
+}
+
+}  // namespace
+
+bool SubstMapsFolder(const TDriveTarget& target, const std::string& folder) {
+  if (!target.IsSubst || target.Target.empty()) return false;
+  const std::string key = FolderKey(folder);
+  return !key.empty() && FolderKey(target.Target) == key;
+}
+
 std::optional<std::string> SubstRemoveArguments(char letter) {
   const std::optional<char> drive = DriveLetter(letter);
   if (!drive) return std::nullopt;
@@ -122,9 +144,9 @@ bool RunSubst(IDriveSystem& drives, char letter, const std::string& folder) noex
     // A root that can be entered belongs to a drive the type query did not see.
     if (CanOpenDriveRoot(drives, letter)) return false;
     if (!drives.StartSubst(*arguments)) return false;
-    return WaitUntil(drives, [&] {
-      return DriveKind(drives, letter) != DriveKindNone || CanOpenDriveRoot(drives, letter);
-    });
+    // Only the device table tells what the letter maps; the drive type or an open root would also
+    // be there for a letter someone else took meanwhile, and files copied through it would go there.
+    return WaitUntil(drives, [&] { return SubstMapsFolder(QueryDriveTarget(drives, letter), folder); });
   } catch (...) {
     return false;
   }

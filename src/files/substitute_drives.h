@@ -39,13 +39,20 @@ bool CanOpenDriveRoot(IDriveSystem& drives, char letter);
 // is no drive letter or the folder cannot be handed over as one safe argument (empty, a double
 // quote or a control character in it, or a leading "/" that subst would take for a switch).
 std::optional<std::string> SubstMapArguments(char letter, const std::string& folder);
+// True when the device table's entry is a folder mapping of exactly this folder: compared without
+// letter case (UpperCaseCz), without trailing separators, with "/" read as "\", and with the
+// long-path forms "\\?\C:\..." and "\\?\UNC\server\..." read as "C:\..." and "\\server\...";
+// the table writes a mapped share as "UNC\server\...".
+[[nodiscard]] bool SubstMapsFolder(const TDriveTarget& target, const std::string& folder);
 // The arguments that remove the mapping of the letter ("F: /d"); nothing for a non-letter.
 std::optional<std::string> SubstRemoveArguments(char letter);
 
 // Maps the folder to the first free letter from "F" to "Z" and waits until it is usable. The
 // letter, or 0 when no letter is free or its mapping did not come up (only one letter is tried).
 [[nodiscard]] char CreateSubst(IDriveSystem& drives, const std::string& folder) noexcept;
-// Maps the folder to this letter and waits (about 5 seconds at most) until it is usable.
+// Maps the folder to this letter and waits (about 5 seconds at most) until the letter maps that
+// folder: a letter that comes up as anything else (a mapping or a drive that someone else made
+// meanwhile) is never taken for ours.
 [[nodiscard]] bool RunSubst(IDriveSystem& drives, char letter, const std::string& folder) noexcept;
 // Removes the mapping of the letter and waits (about 5 seconds at most) until the letter is free.
 [[nodiscard]] bool RemoveSubst(IDriveSystem& drives, char letter) noexcept;

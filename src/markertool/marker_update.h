@@ -9,7 +9,8 @@ class IMarkerPlatform {
   virtual ~IMarkerPlatform() = default;
   // The marker line for the current local date and time, in the ANSI code page.
   virtual std::string CurrentMarkerLine() = 0;
-  // Replaces the file as a whole. On false the file is as it was before.
+  // Writes the bytes as the whole content of the file, in its place (no other file is made beside
+  // it). False when it could not be written.
   [[nodiscard]] virtual bool SaveMarker(const std::wstring& path, std::string_view bytes) noexcept = 0;
 };
 

@@ -16,7 +16,8 @@ public:
   // Failed: the file exists (or may) but could not be read.
   virtual TReadResult ReadAll(const std::string& path, std::string& bytes) = 0;
   // Writes a temporary file in the same folder and moves it over the old file in one step, so that
-  // a crash or a full disk leaves the old file whole.
+  // a crash or a full disk leaves the old file whole. Where no temporary file can be made (a folder
+  // that refuses new files), the file is written in place.
   virtual bool ReplaceAll(const std::string& path, std::string_view bytes) = 0;
   // Appends to the file, creating it when missing.
   virtual bool Append(const std::string& path, std::string_view bytes) = 0;

@@ -118,7 +118,8 @@ public:
     f.FailCode = code;
     f.FailAfter = after;
   }
-  // The folder is gone (its parent may still list it) and a listing of it fails with the code.
+  // The folder is gone (its parent may still list it) and a listing of it fails with the code; with
+  // "no more files" it lists "." and ".." and nothing else, as a share that went away may answer.
   void Vanish(const std::wstring& folder, uint32_t code = ListingPathNotFound) {
     Folder& f = folders_.at(fake_fs::Fold(Trimmed(folder)));
     f.Gone = true;
@@ -141,12 +142,13 @@ public:
     const auto it = folders_.find(fake_fs::Fold(Trimmed(folder)));
     if (it == folders_.end()) return ListingPathNotFound;
     const Folder* f = &it->second;
-    if (f->Gone) return f->GoneCode;
     const std::string folderPart = fake_fs::Ansi(folder) + (folder.ends_with(L'\\') ? "" : "\\");
+    if (f->Gone && f->GoneCode != ListingNoMoreFiles) return f->GoneCode;
     if (f->Dots) {
       entries.push_back(fake_fs::Entry(L".", 0, 0x5A210000, faDirectory));
       entries.push_back(fake_fs::Entry(L"..", 0, 0x5A210000, faDirectory));
     }
+    if (f->Gone) return f->GoneCode;
     for (std::size_t i = 0; i < f->Entries.size(); ++i) {
       if (f->FailCode != 0 && i == f->FailAfter) break;
       entries.push_back(f->Entries[i]);

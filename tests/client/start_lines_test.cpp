@@ -2,6 +2,7 @@
 // commands of their own.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,25 +213,29 @@ TEST(BuildClientBatch, NothingWhenAValueCannotBeWrittenSafely) {
   struct Case {
     const char* name;
     TClientBatch batch;
+    std::optional<TBatchValue> uncarried;
   };
   std::vector<Case> cases;
-  cases.push_back({"target", good});
+  cases.push_back({"every value fits", good, std::nullopt});
+  cases.push_back({"target", good, TBatchValue::LocalDir});
   cases.back().batch.TargetDir = "C:\\K\r\ncalc";
-  cases.push_back({"local folder", good});
+  cases.push_back({"local folder", good, TBatchValue::LocalDir});
   cases.back().batch.LocalDir = "C:\\K\"";
-  cases.push_back({"network folder", good});
+  cases.push_back({"network folder", good, TBatchValue::NetworkDir});
   cases.back().batch.NetworkDir = "K:\\N\ncalc.exe &";
-  cases.push_back({"program", good});
+  cases.push_back({"program", good, TBatchValue::Program});
   cases.back().batch.Program = "Kvela\nGen.exe";
-  cases.push_back({"parameters", good});
+  cases.push_back({"parameters", good, TBatchValue::Parameters});
   cases.back().batch.Parameters = "/a\r\ndel *";
+  cases.push_back({"quote in the parameters is text", good, std::nullopt});
+  cases.back().batch.Parameters = "/titul=\"Kvela\"";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeFolders folders;
-    EXPECT_FALSE(BuildClientBatch(c.batch, folders).has_value());
+    // The user is told which value kept the file from being written, exactly when it is not.
+    EXPECT_EQ(UncarriedBatchValue(c.batch), c.uncarried);
+    EXPECT_EQ(BuildClientBatch(c.batch, folders).has_value(), !c.uncarried.has_value());
   }
-  FakeFolders folders;
-  EXPECT_TRUE(BuildClientBatch(good, folders).has_value());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/sync_run.h"
+#include "files/folder_overlap.h"
 #include "fake_client_environment.h"
 #include "fake_folder_lister.h"
 #include "files/dos_date_time.h"
@@ -96,6 +97,19 @@ public:
     log_.push_back("rm " + ansi);
     if (ThrowingDeletes.count(ansi) != 0) throw std::runtime_error("delete broke");
   }
+  // By the text of the paths, as the platform compares them first; OneFolder adds pairs of names
+  // that the platform finds to be one folder.
+  bool FoldersOverlap(const std::wstring& first, const std::wstring& second) override {
+    const std::wstring a = fake_fs::Fold(FolderPathForm(first));
+    const std::wstring b = fake_fs::Fold(FolderPathForm(second));
+    Compared.push_back(fake_fs::Ansi(first) + " ~ " + fake_fs::Ansi(second));
+    if (IsSameOrInside(a, b) || IsSameOrInside(b, a)) return true;
+    for (const auto& [one, other] : OneFolder) {
+      const std::wstring x = fake_fs::Fold(one), y = fake_fs::Fold(other);
+      if ((IsSameOrInside(x, a) && IsSameOrInside(y, b)) || (IsSameOrInside(y, a) && IsSameOrInside(x, b))) return true;
+    }
+    return false;
+  }
   char CreateSubst(const std::string& folder) override {
     const char letter = next_ < SubstLetters.size() ? SubstLetters[next_++] : '\0';
     log_.push_back(std::string("subst ") + (letter != 0 ? letter : '0') + " " + folder);
@@ -115,6 +129,8 @@ public:
   bool NetworkGone = false;
   std::string SubstLetters = "FGHI";      // what CreateSubst hands out in turn; "\0" fails
   std::vector<std::string> Made;
+  std::vector<std::pair<std::wstring, std::wstring>> OneFolder;
+  std::vector<std::string> Compared;
 
 private:
   Log& log_;
@@ -347,6 +363,43 @@ public:
     return lines;
   }
 };
+
+// A mirror that is the network folder, or lies inside it or around it, by any of its names: the
+// run copies and deletes nothing (the network's marker, skip list and logs would go first), leaves
+// the dates alone and starts from the network.
+TEST(SyncRun, MirrorThatOverlapsTheNetworkFolderTouchesNothing) {
+  struct Case {
+    const char* name;
+    std::string network;
+    std::vector<std::pair<std::wstring, std::wstring>> oneFolder;
+  };
+  const Case cases[] = {
+      {"network folder is the mirror", "C:\\Kvela\\BIN", {}},
+      {"the same in other letters with a trailing slash", "c:/kvela/bin/", {}},
+      {"network folder holds the mirror", "C:\\Kvela", {}},
+      {"network folder lies in the mirror", "C:\\Kvela\\BIN\\Sub", {}},
+      {"the mirror by another name of one folder", "N:\\Kvela", {{L"N:\\Kvela", L"C:\\Kvela\\BIN"}}},
+      {"a folder above the mirror by another name", "N:\\Kvela", {{L"N:\\Kvela", L"C:\\Kvela"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.run.NetworkRoot = c.network;
+    w.files.OneFolder = c.oneFolder;
+    const std::string iniBefore = w.env.FileText(Ini);
+    EXPECT_EQ(w.run.RunSynchronisation(), 1);
+    EXPECT_EQ(w.log, (Log{"phase scan", "hide", "start network " + c.network + " | KvelaGen.exe /p"}));
+    EXPECT_EQ(w.files.Compared, std::vector<std::string>{"C:\\Kvela\\BIN ~ " + c.network});
+    EXPECT_TRUE(w.files.Made.empty());
+    EXPECT_TRUE(w.tree.Listings.empty());
+    EXPECT_EQ(w.env.FileText(Ini), iniBefore);
+  }
+  // Folders side by side are no overlap.
+  World w;
+  w.run.NetworkRoot = "C:\\Kvela\\BIN2";
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);  // that folder has no main program
+  EXPECT_FALSE(w.tree.Listings.empty());
+}
 
 TEST(SyncRun, LongPathsThatFailAreRetriedThroughOnePairOfDrivesPerFolderPair) {
   LongPathWorld w;

@@ -39,7 +39,10 @@ public:
     if (ThrowOnQuery) throw std::runtime_error("drive query failed");
     return Find(letter).Type;
   }
-  std::optional<std::string> DosDeviceTarget(char letter) override { return Find(letter).Device; }
+  std::optional<std::string> DosDeviceTarget(char letter) override {
+    if (ThrowOnQuery) throw std::runtime_error("device table query failed");
+    return Find(letter).Device;
+  }
   bool CanEnterRoot(char letter) override { return Find(letter).RootOpens; }
   bool StartSubst(const std::string& arguments) override {
     Commands.push_back(arguments);
@@ -251,6 +254,59 @@ TEST_F(SubstFixture, RunSubstCountsARootThatOpensAsReadyWhenTheTypeQueryDoesNotS
   drives.OnCommand["H: \"" + folder + "\""] = {'H', FakeDrive{1, "\\??\\" + folder + "\0\0"s, true}, 700};
   EXPECT_TRUE(RunSubst(drives, 'h', folder));
   EXPECT_EQ(drives.Now, 1000u);
+}
+
+// The letter is used for copies only once the device table shows it mapping our folder: a letter
+// that someone else took meanwhile, as another folder's mapping or as a drive of its own, would
+// receive files meant for the local copy.
+TEST_F(SubstFixture, RunSubstWaitsForTheLetterToMapOurFolder) {
+  struct Case {
+    const char* name;
+    FakeDrive comesUp;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"our folder", Subst(folder), true},
+      {"our folder in other letters, with a trailing backslash", Subst("c:\\KVELA\\bin\\A Very Long Folder\\"), true},
+      {"another folder", Subst("C:\\Kvela\\BIN"), false},
+      {"a folder inside ours", Subst(folder + "\\sub"), false},
+      {"a network drive", Network(), false},
+      {"a fixed disk", Fixed(), false},
+      {"a root that opens, nothing in the table", FakeDrive{0, std::nullopt, true}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDriveSystem fresh;
+    fresh.OnCommand[*SubstMapArguments('G', folder)] = {'G', c.comesUp, 300};
+    EXPECT_EQ(RunSubst(fresh, 'G', folder), c.ready);
+    EXPECT_EQ(fresh.Now, c.ready ? 500u : 5000u);
+  }
+}
+
+TEST(SubstMapsFolder, LongPathAndShareSpellingsOfOneFolder) {
+  struct Case {
+    std::string tableTarget;
+    bool isSubst;
+    std::string folder;
+    bool maps;
+  };
+  const Case cases[] = {
+      {"C:\\Kvela\\BIN", true, "C:\\Kvela\\BIN", true},
+      {"C:\\Kvela\\BIN", true, "\\\\?\\C:\\Kvela\\BIN\\", true},
+      {"C:\\Kvela\\BIN", true, "C:/Kvela/BIN", true},
+      {"C:\\\xC8\x65sk\xE1", true, "c:\\\xE8\x65sk\xC1", true},
+      {"UNC\\srv\\kvela\\deep", true, "\\\\srv\\kvela\\deep", true},
+      {"UNC\\srv\\kvela\\deep", true, "\\\\?\\UNC\\srv\\kvela\\deep", true},
+      {"C:\\", true, "C:\\", true},
+      {"C:\\Kvela\\BIN", false, "C:\\Kvela\\BIN", false},
+      {"C:\\Kvela\\BIN2", true, "C:\\Kvela\\BIN", false},
+      {"C:\\Kvela", true, "C:\\Kvela\\BIN", false},
+      {"", true, "", false},
+      {"UNC\\srv\\kvela", true, "\\\\srv\\kvela\\deep", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SubstMapsFolder({c.tableTarget, c.isSubst}, c.folder), c.maps) << c.tableTarget << " / " << c.folder;
+  }
 }
 
 TEST_F(SubstFixture, RunSubstStartsNothingForAFolderItCannotHandOverSafely) {

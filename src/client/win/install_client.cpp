@@ -9,6 +9,7 @@
 #include "client/app_command.h"
 #include "client/client_state.h"
 #include "client/start_lines.h"
+#include "client/update_log.h"
 #include "client/win/msg_box.h"
 #include "config/config.h"
 #include "files/win/file_facts.h"
@@ -97,25 +98,80 @@ void WriteOwnConfiguration(const std::string& path, const std::string& localDir,
   config.UpdateFile();
 }
 
-void SaveBatchFile(const std::string& path, const TClientBatch& batch) {
-  const auto target = OemValue(batch.TargetDir);
-  const auto local = OemValue(batch.LocalDir);
-  const auto network = OemValue(batch.NetworkDir);
-  const auto program = OemValue(batch.Program);
-  const auto parameters = OemValue(batch.Parameters);
+// The first value that has no counterpart in the console's code page, or that no batch line can
+// carry; nothing when the batch file can hold them all.
+std::optional<TBatchValue> UnwritableBatchValue(const TClientBatch& batch) {
+  if (!OemValue(batch.TargetDir) || !OemValue(batch.LocalDir)) return TBatchValue::LocalDir;
+  if (!OemValue(batch.NetworkDir)) return TBatchValue::NetworkDir;
+  if (!OemValue(batch.Program)) return TBatchValue::Program;
+  if (!OemValue(batch.Parameters)) return TBatchValue::Parameters;
+  return UncarriedBatchValue(batch);
+}
+
+// Writes the batch file; the value that kept it from being written when it could not be built.
+std::optional<TBatchValue> SaveBatchFile(const std::string& path, const TClientBatch& batch) {
+  std::optional<TBatchValue> unwritable = UnwritableBatchValue(batch);
   std::optional<std::string> text;
-  if (target && local && network && program && parameters) {
+  if (!unwritable) {
     TOemCurrentFolders folders;
-    text = BuildClientBatch(
-        {*target, *local, *network, *program, *parameters, OemText(Utf8ToWide(BuildCopyrightNotice))}, folders);
+    text = BuildClientBatch({*OemValue(batch.TargetDir), *OemValue(batch.LocalDir), *OemValue(batch.NetworkDir),
+                             *OemValue(batch.Program), *OemValue(batch.Parameters),
+                             OemText(Utf8ToWide(BuildCopyrightNotice))},
+                            folders);
+    // The two checks agree; should they ever not, the file is still not written.
+    if (!text) unwritable = TBatchValue::LocalDir;
   }
   if (!text) {
     // A batch file of an earlier installation would start what the configuration no longer names.
     (void)DeleteFile64(path);
-    return;
+    return unwritable;
   }
   WinFileStore files;
   (void)files.ReplaceAll(path, *text);
+  return std::nullopt;
+}
+
+// The value as the update log names it, and as the setup dialog labels its box.
+const char* LogName(TBatchValue value) noexcept {
+  switch (value) {
+    case TBatchValue::LocalDir: return "local folder";
+    case TBatchValue::NetworkDir: return "network folder";
+    case TBatchValue::Program: return "main program";
+    case TBatchValue::Parameters: return "main program's parameters";
+  }
+  return "value";
+}
+
+const char* BoxLabel(TBatchValue value) noexcept {
+  switch (value) {
+    case TBatchValue::LocalDir: return "Lokální složka Kvely";
+    case TBatchValue::NetworkDir: return "Síťová složka Kvely";
+    case TBatchValue::Program:
+    case TBatchValue::Parameters: return "Hlavní aplikace včetně parametrů";
+  }
+  return "";
+}
+
+const std::string& ValueOf(const TClientBatch& batch, TBatchValue value) noexcept {
+  switch (value) {
+    case TBatchValue::LocalDir: return batch.LocalDir;
+    case TBatchValue::NetworkDir: return batch.NetworkDir;
+    case TBatchValue::Program: return batch.Program;
+    case TBatchValue::Parameters: return batch.Parameters;
+  }
+  return batch.LocalDir;
+}
+
+// The installed client's log says why its batch file is missing; the dialog's user is told too.
+void ReportNoBatchFile(const std::string& target, const TClientBatch& batch, TBatchValue value, bool fromDialog) {
+  WinFileStore files;
+  WriteUpdateLogAt(files, target + "\\KvelaClient.log", LocalNow(),
+                   std::string("KvelaClient.cmd not written: the ") + LogName(value) +
+                       " holds a character that a batch file cannot carry: \"" + ValueOf(batch, value) + "\"");
+  if (!fromDialog) return;
+  ShowError(std::string("Dávkový soubor KvelaClient.cmd nelze vytvořit:\r\n") + BoxLabel(value) +
+            " obsahuje znak, který v dávkovém souboru nelze zapsat.\r\n"
+            "Kvelu spouštějte zástupcem „Kvela“ na ploše.");
 }
 
 // A shortcut that cannot be made is left out; the installation goes on.
@@ -158,7 +214,8 @@ void InstallClient(const std::string& localDir, const std::string& networkDir, c
   std::string program, parameters;
   SplitAppCommand(appCommand, program, parameters);
   const std::string batchPath = target + "\\KvelaClient.cmd";
-  SaveBatchFile(batchPath, {target, localDir, networkDir, program, parameters, ""});
+  const TClientBatch batch{target, localDir, networkDir, program, parameters, ""};
+  const std::optional<TBatchValue> unwritable = SaveBatchFile(batchPath, batch);
 
   const std::string networkProgram = AddBackslash(networkDir) + program;
   MakeShortcut(batchPath, ChangeExt(batchPath, "lnk"), "", "Davkova verze KvelaClient", target, clientExe);
@@ -171,6 +228,8 @@ void InstallClient(const std::string& localDir, const std::string& networkDir, c
     MakeShortcut(networkProgram, folder + "Kvela ze site.lnk", parameters, "Standardni spusteni Kvely", networkDir,
                  clientExe);
   }
+
+  if (unwritable) ReportNoBatchFile(target, batch, *unwritable, fromDialog);
 
   if (!elsewhere) return;
   // The configuration next to the program goes only once its copy is in the target: when the copy

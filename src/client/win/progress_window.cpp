@@ -103,14 +103,15 @@ void ShowErrorBox(std::exception_ptr error) noexcept {
   }
 }
 
-int RunMessageLoop() {
+// False when the loop broke down rather than ending with a quit message.
+bool RunMessageLoop() {
   MSG msg{};
   BOOL result;
   while ((result = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  return result < 0 ? ExitStartNetwork : static_cast<int>(msg.wParam);
+  return result == 0;
 }
 
 }  // namespace
@@ -410,13 +411,22 @@ void TForm1::StartTimerTimer() {
     exitCode = Sync.RunSynchronisation();
   } catch (...) {
     running_ = false;
-    // The run has removed its drives and closed its panel; the local copy is not up to date.
-    ShowErrorBox(std::current_exception());
+    // The run has removed its drives and closed its panel; the local copy is not up to date. The
+    // code is settled before the box opens: whatever reaches the window while the box waits for the
+    // user (a close, the end of the message loop) ends the program with it.
+    exitCode_ = ExitStartNetwork;
+    ShowErrorNow(std::current_exception());
     exitCode = ExitStartNetwork;
   }
   running_ = false;
   exitCode_ = exitCode;
-  DestroyWindow(window_);
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+void TForm1::ShowErrorNow(std::exception_ptr error) noexcept {
+  showingError_ = true;
+  ShowErrorBox(error);
+  showingError_ = false;
 }
 
 void TForm1::URLLabel1Click() {
@@ -430,8 +440,8 @@ void TForm1::HandleError(std::exception_ptr error) noexcept {
     if (!pendingError_) pendingError_ = error;
     return;
   }
-  ShowErrorBox(error);
   exitCode_ = ExitStartNetwork;
+  ShowErrorNow(error);
   if (window_ != nullptr && !destroying_)
     DestroyWindow(window_);
   else if (!destroyedByOwner_)
@@ -494,8 +504,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_CLOSE:
-      // Closing does not interrupt a run: the program ends when the run hands over.
-      if (!running_) DestroyWindow(window_);
+      // Closing does not interrupt a run, nor take the window from under its error box: the program
+      // ends when the run hands over or the user has read the error.
+      if (!running_ && !showingError_) DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
       destroying_ = true;
@@ -522,5 +533,7 @@ int RunProgressWindow(TClientSetup setup, bool useErrorLevel) {
   // Without its window the local copy cannot be brought up to date: the start goes to the network.
   if (!form.Create()) return launcher.RunNetworkClient(form.Sync.NetworkRoot, form.Sync.AppCommand);
   form.Show();
-  return RunMessageLoop();
+  // The window decides the code; a quit message that someone else posted carries none of its own.
+  if (!RunMessageLoop()) return ExitStartNetwork;
+  return form.ExitCode();
 }

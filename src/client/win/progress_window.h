@@ -67,6 +67,8 @@ private:
   void URLLabel1Click();
   // An error raised by a message handler: taken up by the run when one is going on, else shown.
   void HandleError(std::exception_ptr error) noexcept;
+  // Shows the error in the application's error box and waits for the user.
+  void ShowErrorNow(std::exception_ptr error) noexcept;
   void ShowProgress(const TProgressValues& values, unsigned fields) override;
 
   [[nodiscard]] int Scale(int pixels) const noexcept;
@@ -97,6 +99,7 @@ private:
   std::array<bool, Form1::URLLabel1 - Form1::Label1 + 1> ownVisible_{};
   bool started_ = false;
   bool running_ = false;
+  bool showingError_ = false;    // the error box is open
   bool destroying_ = false;       // WM_DESTROY has come
   bool destroyedByOwner_ = false; // the object goes: the window ends without ending a message loop
   int exitCode_ = 0;

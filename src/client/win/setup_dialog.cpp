@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "client/app_command.h"
 #include "client/win/dialog_template.h"
@@ -12,6 +14,7 @@
 #include "client/win/setup_dialog_layout.h"
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
+#include "files/win/folder_overlap_win.h"
 #include "system/paths.h"
 #include "system/text.h"
 #include "system/win/ansi.h"
@@ -23,6 +26,27 @@ constexpr int kProgramIconId = 1;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
 void ShowFailure(const std::wstring& text) { (void)MsgBox(text, L"Chyba", {MsgButton::OK}, MsgKind::Error); }
+
+// The levels of a folder path that do not exist yet, so that the ones made for it can be removed
+// again. Only empty folders are removed: nothing that someone put there meanwhile goes.
+class TMadeFolders {
+public:
+  explicit TMadeFolders(const std::string& folder) {
+    for (std::string level = RemoveBackslash(folder); !level.empty() && !DirExists64(level);) {
+      missing_.push_back(level);
+      const std::string parent = RemoveBackslash(ExtractDir(level));
+      if (parent.size() >= level.size()) break;
+      level = parent;
+    }
+  }
+  // Removes the levels that were missing, deepest first, as far as they are empty.
+  void Remove() const {
+    for (const std::string& level : missing_) (void)RemoveDir64(level);
+  }
+
+private:
+  std::vector<std::string> missing_;  // deepest first
+};
 
 // An error nobody expected, told the user before the dialog goes on; when even that fails, nothing
 // is left to tell it with.
@@ -230,11 +254,19 @@ void TfrmKvelaDirs::BitBtn1Click() {
   if (!FileExists64(programPath))
     return ShowFailure(Utf8ToWide("Není dostupná aplikace: ") + L"\r\n" + AnsiToWide(programPath));
   // The folders are created only now that the network side has passed; a failure is told by the check.
+  const std::string binDir = AddBackslash(localDir) + "BIN";
+  const TMadeFolders made(binDir);
   (void)ForceDirs64(localDir);
   if (!DirExists64(localDir)) return ShowFailure(Utf8ToWide("Zadaná lokální složka neexistuje a nelze vytvořit."));
-  const std::string binDir = AddBackslash(localDir) + "BIN";
   (void)ForceDirs64(binDir);
   if (!DirExists64(binDir)) return ShowFailure(Utf8ToWide("Lokální složka klienta nelze vytvořit."));
+  // The mirror would copy into the network folder and delete the network's own files. The folders
+  // made a moment ago go again, so that nothing of this attempt is left in the network folder.
+  if (FoldersOverlap(AnsiToWide(binDir), AnsiToWide(networkDir))) {
+    made.Remove();
+    return ShowFailure(Utf8ToWide("Lokální kopie klienta (složka BIN v lokální složce Kvely) a síťová složka Kvely "
+                                  "nesmějí být jedna a tatáž složka a žádná z nich nesmí ležet uvnitř druhé."));
+  }
 
   InstallClient(localDir, networkDir, appCommand, true);
   *values_ = {localDir, networkDir, appCommand};

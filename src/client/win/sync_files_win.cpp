@@ -4,6 +4,7 @@
 
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
+#include "files/win/folder_overlap_win.h"
 #include "files/win/substitute_drives_win.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
@@ -56,6 +57,10 @@ bool TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& target,
 }
 
 void TWinSyncFiles::DeleteOneFile(const std::wstring& path) { (void)DeleteExactFile64(path); }
+
+bool TWinSyncFiles::FoldersOverlap(const std::wstring& first, const std::wstring& second) {
+  return ::FoldersOverlap(first, second);
+}
 
 char TWinSyncFiles::CreateSubst(const std::string& folder) { return ::CreateSubst(folder); }
 

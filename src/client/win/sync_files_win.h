@@ -9,6 +9,7 @@ public:
   [[nodiscard]] bool FileExists(const std::string& path) override;
   [[nodiscard]] bool Copy(const std::wstring& source, const std::wstring& target, int64_t size) override;
   void DeleteOneFile(const std::wstring& path) override;
+  [[nodiscard]] bool FoldersOverlap(const std::wstring& first, const std::wstring& second) override;
   [[nodiscard]] char CreateSubst(const std::string& folder) override;
   void RemoveSubst(char letter) override;
   [[nodiscard]] std::string AnsiPath(std::wstring_view path) override;

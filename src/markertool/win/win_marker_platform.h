@@ -1,5 +1,5 @@
 #pragma once
-// The marker run on Windows: the user's clock formats and a whole-file replace.
+// The marker run on Windows: the user's clock formats and a write of the marker in its place.
 #include "markertool/marker_update.h"
 
 class WinMarkerPlatform final : public IMarkerPlatform {

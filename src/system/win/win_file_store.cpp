@@ -49,6 +49,17 @@ TFileHandle CreateTempBeside(const std::wstring& widePath, std::wstring& tempPat
   return TFileHandle();
 }
 
+// Writes the file where it is, for a folder that refuses new files (the user may change the file
+// but not create one there). A crash meanwhile can leave the file cut short; without this the file
+// could not be written at all.
+[[nodiscard]] bool WriteInPlace(const std::wstring& target, std::string_view bytes) {
+  TFileHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  const bool written = WriteAll(file.get(), bytes) && SetEndOfFile(file.get()) != FALSE &&
+                       FlushFileBuffers(file.get()) != FALSE;
+  return file.close() && written;
+}
+
 // Length of the part of a folder path that cannot be created: "C:\" or "C:", "\\server\share",
 // "\\?\C:\" and "\\?\UNC\server\share". 0 for a relative path.
 size_t RootLength(std::wstring_view path) noexcept {
@@ -113,7 +124,7 @@ bool WinFileStore::ReplaceAll(const std::string& path, std::string_view bytes) {
   const std::wstring target = LongPathW(widePath);
   std::wstring tempPath;
   TFileHandle temp = CreateTempBeside(widePath, tempPath);
-  if (!temp.valid()) return false;
+  if (!temp.valid()) return WriteInPlace(target, bytes);
   // The data must be on the disk before the move makes it the file: a crash after the move may not
   // leave an empty or half-written file behind.
   const bool written = WriteAll(temp.get(), bytes) && FlushFileBuffers(temp.get()) != FALSE;

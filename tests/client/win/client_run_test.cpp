@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/win/closed_folder.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
@@ -397,6 +398,29 @@ TEST_F(ClientRunTest, HugeLogLosesItsOlderHalf) {
   ASSERT_GT(after.size(), last.size());
   EXPECT_EQ(after.substr(after.size() - last.size()), last);
   EXPECT_EQ(after.find("old 0 "), std::string::npos);
+}
+
+// A client folder where the user may change the files but not create new ones: the configuration
+// and the log are written in their place, since no temporary file can be made beside them.
+TEST_F(ClientRunTest, FolderThatRefusesNewFilesStillGetsTheDatesAndTheHalvedLog) {
+  std::string log;
+  for (int i = 0; log.size() < (11u << 20); ++i) log += "old " + std::to_string(i) + " " + std::string(1000, 'x') + "\r\n";
+  ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.log", log));
+  WriteIni("", "2020-01-01", skipText_);
+  const std::vector<std::wstring> entries = FolderEntryNames(local_);
+  const ClosedFolder closed(local_);
+  ASSERT_TRUE(closed.RefusesNewFiles()) << ClosedFolder::Requirement();
+
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  const std::string ini = IniText();
+  EXPECT_TRUE(Contains(ini, "\r\ncheck=" + Today() + "\r\n")) << ini;
+  EXPECT_TRUE(Contains(ini, "\r\napp=KvelaGen.exe /firma\r\n")) << ini;
+  const std::string after = ReadFileBytes(local_ + L"\\KvelaClient.log").value_or("");
+  EXPECT_LT(after.size(), log.size() / 100 * 51);
+  const std::string last = "Daily Update: \"2020-01-01\" <> \"" + Today() + "\"\r\n";
+  ASSERT_GT(after.size(), last.size());
+  EXPECT_EQ(after.substr(after.size() - last.size()), last);
+  EXPECT_EQ(FolderEntryNames(local_), entries);
 }
 
 // A workstation that has nothing but the program: the dialog installs the client, the same run

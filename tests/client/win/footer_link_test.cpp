@@ -76,12 +76,14 @@ class NoFiles : public ISyncFiles {
 public:
   bool ForceDirs(const std::wstring&) override { return true; }
   bool FileExists(const std::string&) override { return false; }
-  bool Copy(const std::wstring&, const std::wstring&) override { return false; }
-  void DeletePath(const std::string&) override {}
+  bool Copy(const std::wstring&, const std::wstring&, int64_t) override { return false; }
+  void DeleteOneFile(const std::wstring&) override {}
+  bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }
   char CreateSubst(const std::string&) override { return 0; }
   void RemoveSubst(char) override {}
   std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
   std::wstring WidePath(std::string_view path) override { return fake_fs::Wide(path); }
+  std::wstring ExactPath(const std::wstring& folder) override { return folder; }
 };
 
 class NoLauncher : public IClientLauncher {

@@ -388,12 +388,17 @@ TEST_F(InstallClientTest, NoBatchFileForAValueItCannotHoldSafely) {
     const wchar_t* name;
     std::wstring local;
     std::wstring network;
+    bool fromDialog;
+    const char* logName;  // the value as the log names it
+    std::wstring box;     // what the dialog's user is told
   };
   const Case cases[] = {
       // A double quote can name no folder; it would end the path and let the rest run as a command.
-      {L"quote in the network folder", target_, L"\\\\srv\\kvela\" & calc.exe & \""},
+      {L"quote in the network folder", target_, L"\\\\srv\\kvela\" & calc.exe & \"", false, "network folder", L""},
       // The batch file is read in the console's code page, which has no euro sign.
-      {L"letter outside the console code page", scratch_.MakeFolder(L"Kvela €"), network_},
+      {L"letter outside the console code page", scratch_.MakeFolder(L"Kvela €"), network_, true, "local folder",
+       L"Dávkový soubor KvelaClient.cmd nelze vytvořit:\r\nLokální složka Kvely obsahuje znak, který v dávkovém "
+       L"souboru nelze zapsat.\r\nKvelu spouštějte zástupcem „Kvela“ na ploše."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.name));
@@ -401,11 +406,28 @@ TEST_F(InstallClientTest, NoBatchFileForAValueItCannotHoldSafely) {
     ASSERT_TRUE(WriteFileBytes(c.local + L"\\KvelaClient.cmd", "@echo old\r\n"));
     const std::wstring saved = network_;
     network_ = c.network;
-    const ChildRun run = RunInstall(scratch_.MakeFolder(L"Stažené") + L"\\KvelaClient.exe", c.local, false);
+    const ChildRun run =
+        RunInstall(scratch_.MakeFolder(L"Stažené") + L"\\KvelaClient.exe", c.local, c.fromDialog);
     network_ = saved;
     EXPECT_FALSE(Exists(c.local + L"\\KvelaClient.cmd"));
     EXPECT_TRUE(Exists(c.local + L"\\KvelaClient.ini"));
     EXPECT_TRUE(Exists(c.local + L"\\KvelaClient.lnk"));
+    // The installed client's log says why its batch file is missing.
+    const std::string log = Text(c.local + L"\\KvelaClient.log");
+    const std::string why = std::string(" | KvelaClient.cmd not written: the ") + c.logName +
+                            " holds a character that a batch file cannot carry: \"" +
+                            WideToAnsi(c.logName == std::string("local folder") ? c.local : c.network) + "\"\r\n";
+    EXPECT_NE(log.find(why), std::string::npos) << log;
+    if (!c.fromDialog) {
+      EXPECT_TRUE(run.boxes.empty());
+      continue;
+    }
+    // The user of the dialog reads it, before the installation's own message.
+    ASSERT_EQ(run.boxes.size(), 2u);
+    EXPECT_EQ(run.boxes[0].caption, L"Chyba");
+    EXPECT_EQ(run.boxes[0].text, c.box);
+    EXPECT_EQ(run.boxes[0].icon, StandardIcon::Error) << StandardIconName(run.boxes[0].icon);
+    EXPECT_EQ(run.boxes[1].caption, L"Nastaveno");
   }
 }
 

@@ -70,6 +70,7 @@ public:
     Sleep(DeleteMs);
     ++Deletes;
   }
+  bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }
   char CreateSubst(const std::string&) override { return 0; }
   void RemoveSubst(char) override {}
   std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
@@ -473,6 +474,31 @@ TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {
   EXPECT_EQ(answer.get(), L"Disk zmizel");
   EXPECT_TRUE(w.launcher.Starts.empty());
   EXPECT_EQ(w.env.FileText("C:\\Kvela\\KvelaClient.ini"), "[dates]\r\ncheck=2026-12-01\r\n");
+}
+
+// The user, or the system, closes the window while the error box waits: the box stays until it is
+// answered, and the program still ends with 1, so that the batch file starts the ERP from the
+// network and not the half-updated local copy.
+TEST(ProgressWindowRun, ErrorBoxKeepsTheCodeWhenTheWindowIsClosedMeanwhile) {
+  World w;
+  w.files.ThrowOn = L"b.dat";
+  ASSERT_TRUE(w.form.Create());
+  const HWND form = w.form.Handle();
+  auto answer = std::async(std::launch::async, [form] {
+    const HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, L"Chyba"}, kWaitMs);
+    if (box == nullptr) return std::string("<no box>");
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    Sleep(300);
+    const bool stayed = IsWindow(box) && IsWindowVisible(box);
+    (void)PressButton(box, IDOK);
+    return std::string(stayed ? "box stayed" : "box went with the window");
+  });
+  w.form.Show();
+  EXPECT_EQ(RunLoop(), 1);
+  EXPECT_EQ(answer.get(), "box stayed");
+  EXPECT_EQ(w.form.ExitCode(), 1);
+  EXPECT_EQ(w.form.Handle(), nullptr);
+  EXPECT_TRUE(w.launcher.Starts.empty());
 }
 
 }  // namespace

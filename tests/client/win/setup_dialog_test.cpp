@@ -17,6 +17,7 @@
 #include "client/win/setup_dialog.h"
 #include "client/win/setup_dialog_layout.h"
 #include "support/win/message_box_icon.h"
+#include "support/win/host_alias.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/ui_driver.h"
 #include "system/win/ansi.h"
@@ -292,6 +293,18 @@ TEST_F(SetupDialogTest, OkShowsTheFirstFailedCheckAndKeepsTheTrimmedValues) {
       L"Pokud je zadaná síťová složka pomocí názvu síťové cesty (bez písmena disku), nesmí obsahovat mezeru.";
   const std::wstring noLocal = L"Zadaná lokální složka neexistuje a nelze vytvořit.";
   const std::wstring noBin = L"Lokální složka klienta nelze vytvořit.";
+  const std::wstring overlap =
+      L"Lokální kopie klienta (složka BIN v lokální složce Kvely) a síťová složka Kvely nesmějí být jedna a tatáž "
+      L"složka a žádná z nich nesmí ležet uvnitř druhé.";
+  // The network folder in capitals, and by a second name that no comparison of texts matches.
+  std::wstring networkInCapitals = network_;
+  CharUpperBuffW(networkInCapitals.data(), static_cast<DWORD>(networkInCapitals.size()));
+  const std::wstring networkAlias = HostAliasOf(network_);
+  ASSERT_FALSE(networkAlias.empty()) << HostAliasRequirement;
+  // A local folder whose BIN folder holds a network folder.
+  const std::wstring aroundNetwork = scratch_.MakeFolder(L"Místní kolem sítě");
+  const std::wstring innerNetwork = scratch_.MakeFolder(L"Místní kolem sítě\\BIN\\síť");
+  ASSERT_TRUE(WriteFileBytes(innerNetwork + L"\\KvelaGen.exe", "MZ"));
   struct Case {
     const char* Name;
     std::wstring LocDir, LanDir, AppName;
@@ -312,6 +325,13 @@ TEST_F(SetupDialogTest, OkShowsTheFirstFailedCheckAndKeepsTheTrimmedValues) {
       {"BIN folder in the way", binIsAFile, network_, L"KvelaGen.exe", noBin},
       // Both the existence and the blank fail; the existence is checked first.
       {"missing network path with a blank", L"", L"\\\\?\\" + missing, L"KvelaGen.exe", noNetwork},
+      // The mirror must stay apart from the network folder, checked after everything else.
+      {"local folder is the network folder", network_, network_, L"KvelaGen.exe", overlap},
+      {"local folder inside the network folder, in capitals", networkInCapitals + L"\\Klient\\", network_,
+       L"KvelaGen.exe", overlap},
+      {"network folder inside the local BIN folder", aroundNetwork, innerNetwork, L"KvelaGen.exe", overlap},
+      {"local folder is the network folder by another name", networkAlias, network_, L"KvelaGen.exe", overlap,
+       ids::LocDir},
   };
 
   TKvelaDirs values{"C:\\Původní", "", "KvelaGen.exe"};
@@ -340,6 +360,8 @@ TEST_F(SetupDialogTest, OkShowsTheFirstFailedCheckAndKeepsTheTrimmedValues) {
   EXPECT_TRUE(FolderEntryNames(localRoot).empty());
   EXPECT_EQ(FolderEntryNames(binIsAFile), std::vector<std::wstring>{L"BIN"});
   EXPECT_EQ(FolderEntryNames(network_), std::vector<std::wstring>{L"KvelaGen.exe"});
+  EXPECT_EQ(FolderEntryNames(aroundNetwork), std::vector<std::wstring>{L"BIN"});
+  EXPECT_EQ(FolderEntryNames(innerNetwork), std::vector<std::wstring>{L"KvelaGen.exe"});
 }
 
 TEST_F(SetupDialogTest, OkCreatesTheFoldersInstallsAndReturnsTheTrimmedValues) {

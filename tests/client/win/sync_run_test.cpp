@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/win/host_file_tools.h"
+#include "support/win/host_alias.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
@@ -335,6 +336,46 @@ TEST_F(SyncRunExeTest, NamesWithTrailingDotsOrBlanksAreNamesOfTheirOwn) {
   EXPECT_TRUE(has(L"dotted."));
   EXPECT_FALSE(has(L"dotted"));
   EXPECT_EQ(ReadFileBytes(exact(bin_ + L"\\dotted.\\in.txt")).value_or("<missing>"), "in the dotted folder");
+}
+
+// A mirror that is the network folder, or lies inside it or around it, by any name: nothing is
+// copied or deleted (the share's marker, skip list and logs would be the first to go), the dates
+// are not written, and the ERP starts from the network.
+TEST_F(SyncRunExeTest, MirrorThatOverlapsTheNetworkFolderTouchesNothing) {
+  // The mirror as a network folder of its own: the main program and the share's control files.
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\KvelaGen.exe", "MZ main"));
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\KvelaLocalUpdateRequire.txt", "15.12.2026 10:11:12\r\n"));
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\KvelaLocalUpdateSkip.txt", "Skipped\r\n"));
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\server.log", "share log"));
+  ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaGen.exe", "MZ main"));
+  const std::wstring binAlias = HostAliasOf(bin_);
+  ASSERT_FALSE(binAlias.empty()) << HostAliasRequirement;
+  const struct {
+    const char* name;
+    std::wstring network;
+  } cases[] = {
+      {"network folder is the mirror", bin_},
+      {"network folder is the mirror by another name", binAlias},
+      {"network folder holds the mirror", local_},
+      {"network folder lies in the mirror", bin_ + L"\\Nested"},
+  };
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\Nested\\KvelaGen.exe", "MZ main"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteIni(c.network, "KvelaGen.exe /firma");
+    const std::string iniBefore = IniText();
+    // The client folder apart from the log, which each run writes, and the program's bytes.
+    const auto clientFolder = [this] {
+      auto tree = TreeOf(local_);
+      tree.erase(L"KvelaClient.log");
+      tree[L"KvelaClient.exe"] = "<program>";
+      return tree;
+    };
+    const auto before = clientFolder();
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+    EXPECT_EQ(clientFolder(), before);
+    EXPECT_EQ(IniText(), iniBefore);
+  }
 }
 
 TEST_F(SyncRunExeTest, CleanRunStartsTheMainProgramLocally) {

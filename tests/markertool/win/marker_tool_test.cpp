@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/win/closed_folder.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
@@ -184,6 +185,27 @@ TEST_F(MarkerToolTest, LockedMarkerStaysAndTheFailureIsShown) {
   EXPECT_EQ(ReadFileBytes(markerPath), std::optional<std::string>(old));
   EXPECT_EQ(FolderEntryNames(scratch_.Path()), (std::vector<std::wstring>{kToolName, kMarkerName}))
       << "a temporary file was left behind";
+}
+
+// A share where the administrator may change the marker but not create files. Clients scan the
+// share: the marker is written in its place, and no other file ever appears beside it, not even for
+// a moment.
+TEST_F(MarkerToolTest, ShareThatRefusesNewFilesGetsTheMarkerInPlace) {
+  const std::wstring share = scratch_.MakeFolder(L"share");
+  const std::wstring tool = InstallTool(share);
+  const std::wstring markerPath = share + L"\\" + kMarkerName;
+  ASSERT_TRUE(WriteFileBytes(markerPath, "1.1.2020 10:00:00\r\n"));
+  const ClosedFolder closed(share);
+  ASSERT_TRUE(closed.RefusesNewFiles()) << ClosedFolder::Requirement();
+
+  const ToolRun run = RunAndConfirm(tool, share);
+  ExpectSingleOkBox(run);
+  EXPECT_EQ(run.Text, kDoneText);
+  const std::optional<std::string> marker = ReadFileBytes(markerPath);
+  ASSERT_TRUE(marker.has_value());
+  EXPECT_NE(*marker, "1.1.2020 10:00:00\r\n");
+  EXPECT_TRUE(std::regex_match(*marker, std::regex("[0-9][^\r\n]*[0-9]\r\n"))) << *marker;
+  EXPECT_EQ(FolderEntryNames(share), (std::vector<std::wstring>{kToolName, kMarkerName}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/win/closed_folder.h"
 #include "support/win/scratch_folder.h"
 #include "system/win/ansi.h"
 
@@ -105,6 +106,20 @@ TEST_F(WinFileStoreTest, ReplaceAllOfAFileInUseKeepsTheOldContent) {
   EXPECT_EQ(ListNames(Scratch.Path()), L"KvelaClient.ini");
   // In a folder that does not exist nothing can be written.
   EXPECT_FALSE(Store.ReplaceAll(Ansi(L"no folder\\KvelaClient.ini"), "x"));
+}
+
+TEST_F(WinFileStoreTest, ReplaceAllWritesInPlaceWhereNoNewFileCanBeMade) {
+  const std::wstring folder = Scratch.MakeFolder(L"closed");
+  const std::wstring path = folder + L"\\KvelaClient.ini";
+  ASSERT_TRUE(WriteFileBytes(path, "[dirs]\r\nlocal=C:\\a very long old value\r\n"));
+  const ClosedFolder closed(folder);
+  ASSERT_TRUE(closed.RefusesNewFiles()) << ClosedFolder::Requirement();
+  EXPECT_TRUE(Store.ReplaceAll(Ansi(L"closed\\KvelaClient.ini"), "[dirs]\r\nlocal=C:\\K\r\n"));
+  EXPECT_EQ(ReadBytes(path), "[dirs]\r\nlocal=C:\\K\r\n");
+  EXPECT_EQ(ListNames(folder), L"KvelaClient.ini");
+  // A file that is not there cannot be made there either.
+  EXPECT_FALSE(Store.ReplaceAll(Ansi(L"closed\\new.ini"), "x"));
+  EXPECT_EQ(ListNames(folder), L"KvelaClient.ini");
 }
 
 TEST_F(WinFileStoreTest, AppendCreatesThenAppends) {

@@ -1,0 +1,34 @@
+#include "markertool/win/in_place_file.h"
+
+#include <windows.h>
+
+#include "markertool/marker_path.h"
+#include "markertool/win/file_handle.h"
+
+namespace {
+
+[[nodiscard]] bool WriteAll(HANDLE file, std::string_view bytes) noexcept {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileInPlace(const std::wstring& path, std::string_view bytes) noexcept {
+  try {
+    // OPEN_ALWAYS keeps the file's entry (no new name appears in the folder) and, unlike CREATE_ALWAYS,
+    // does not refuse a hidden marker. Readers may look at it meanwhile; nobody else writes it.
+    FileHandle file(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return false;
+    return WriteAll(file.Get(), bytes) && SetEndOfFile(file.Get()) && FlushFileBuffers(file.Get()) &&
+           file.CloseChecked();
+  } catch (...) {
+    return false;
+  }
+}
