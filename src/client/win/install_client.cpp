@@ -27,29 +27,11 @@ namespace {
 
 // cmd reads a batch file in the console's code page, the OEM one, not in the ANSI one: a folder
 // with Czech letters is only found when the file is written in it. ASCII is the same in both.
-std::string ToOem(std::wstring_view text, bool& exact) {
-  exact = true;
-  if (text.empty()) return std::string();
-  const int length = static_cast<int>(text.size());
-  BOOL usedDefault = FALSE;
-  const int needed =
-      WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text.data(), length, nullptr, 0, nullptr, &usedDefault);
-  if (needed <= 0) {
-    exact = false;
-    return std::string();
-  }
-  std::string result(static_cast<size_t>(needed), '\0');
-  WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text.data(), length, result.data(), needed, nullptr,
-                      &usedDefault);
-  exact = usedDefault == FALSE;
-  return result;
-}
-
 // A value of the batch file: nothing when a character has no counterpart in the OEM code page (a
 // stand-in character would name another folder).
 std::optional<std::string> OemValue(const std::string& ansi) {
   bool exact = false;
-  std::string oem = ToOem(AnsiToWide(ansi), exact);
+  std::string oem = WideToOem(AnsiToWide(ansi), exact);
   if (!exact || (oem.empty() && !ansi.empty())) return std::nullopt;
   return oem;
 }
@@ -57,7 +39,7 @@ std::optional<std::string> OemValue(const std::string& ansi) {
 // A shown text may lose a character.
 std::string OemText(std::wstring_view text) {
   bool exact = false;
-  return ToOem(text, exact);
+  return WideToOem(text, exact);
 }
 
 // The current folders in the batch file's code page, for the start lines of relative paths.

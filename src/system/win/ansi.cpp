@@ -52,6 +52,33 @@ bool AcceptsConversionFlags(unsigned codePage) noexcept {
 
 std::wstring AnsiToWide(std::string_view text) { return ToWide(CP_ACP, text); }
 
+std::string WideToOem(std::wstring_view text, bool& exact) {
+  exact = true;
+  if (text.empty()) return std::string();
+  if (!FitsPlatformLength(text.size())) {
+    exact = false;
+    return std::string();
+  }
+  const int length = static_cast<int>(text.size());
+  // A code page that takes no flags (UTF-8 with the worldwide-language setting) also refuses the
+  // used-default pointer; there a round trip tells whether anything was lost.
+  const bool flags = AcceptsConversionFlags(CP_OEMCP);
+  BOOL usedDefault = FALSE;
+  BOOL* const used = flags ? &usedDefault : nullptr;
+  const DWORD flagBits = flags ? WC_NO_BEST_FIT_CHARS : 0;
+  const int needed = WideCharToMultiByte(CP_OEMCP, flagBits, text.data(), length, nullptr, 0, nullptr, used);
+  if (needed <= 0) {
+    exact = false;
+    return std::string();
+  }
+  std::string result(static_cast<size_t>(needed), '\0');
+  const int written =
+      WideCharToMultiByte(CP_OEMCP, flagBits, text.data(), length, result.data(), needed, nullptr, used);
+  result.resize(written > 0 ? static_cast<size_t>(written) : 0);
+  exact = written > 0 && (flags ? usedDefault == FALSE : ToWide(CP_OEMCP, result) == text);
+  return result;
+}
+
 // No best-fit mapping: a look-alike ("a" for "ā") would name a different file, the default
 // character makes the loss visible. A code page that takes no flags (UTF-8 when the workstation
 // has the "UTF-8 for worldwide language support" setting) would refuse the call and turn every

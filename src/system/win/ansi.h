@@ -11,6 +11,10 @@ std::wstring AnsiToWide(std::string_view text);
 [[nodiscard]] bool AcceptsConversionFlags(unsigned codePage) noexcept;
 // Characters without a counterpart become the code page's default character.
 std::string WideToAnsi(std::wstring_view text);
+// The console's (OEM) code page, in which the command interpreter reads a batch file. No best-fit
+// replacements: a look-alike could name another folder, or turn a "„" into the quote that ends a
+// quoted path. `exact` tells whether every character had its own counterpart.
+std::string WideToOem(std::wstring_view text, bool& exact);
 // UTF-8 (the user texts in the source) to UTF-16.
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);

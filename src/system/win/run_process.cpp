@@ -108,16 +108,9 @@ void AwaitMainWindow(const TStartedProcess& process, ShowMode mode, const TProce
 // a character had no OEM counterpart. No best-fit replacements: one could turn a "„" of a folder
 // name into the quote that ends the quoted path.
 std::string AnsiToOem(const std::string& text, bool& lost) {
-  lost = false;
-  const std::wstring wide = AnsiToWide(text);
-  if (wide.empty()) return std::string();
-  const int length = static_cast<int>(wide.size());
-  BOOL usedDefault = FALSE;
-  const int size = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0, nullptr, &usedDefault);
-  lost = size <= 0 || usedDefault != FALSE;
-  if (size <= 0) return std::string();
-  std::string oem(static_cast<std::size_t>(size), '\0');
-  (void)WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(), length, oem.data(), size, nullptr, nullptr);
+  bool exact = false;
+  std::string oem = WideToOem(AnsiToWide(text), exact);
+  lost = !exact;
   return oem;
 }
 

@@ -99,4 +99,14 @@ TEST_F(DISABLED_AnsiCodePage65001, NamesConvertAndTheScanSeesEachFolderOnce) {
   }
 }
 
+// The batch files are written in the console's code page, UTF-8 here too: Windows refuses the
+// no-best-fit flag and the used-default pointer for it, and a conversion that passed them wrote no
+// batch file at all.
+TEST_F(DISABLED_AnsiCodePage65001, BatchFileTextConvertsToTheConsoleCodePage) {
+  ASSERT_EQ(GetOEMCP(), static_cast<UINT>(CP_UTF8)) << "this case needs the console code page 65001 as well";
+  bool exact = false;
+  EXPECT_EQ(WideToOem(L"C:\\\u00DA\u010Detn\u00ED \u4E2D", exact), "C:\\\xC3\x9A\xC4\x8D" "etn\xC3\xAD \xE4\xB8\xAD");
+  EXPECT_TRUE(exact);
+}
+
 }  // namespace

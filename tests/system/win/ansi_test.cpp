@@ -63,4 +63,26 @@ TEST(Utf8, RoundTripsEveryPlane) {
   }
 }
 
+// The console's code page of a Czech workstation (852): Czech letters have their own bytes; a
+// character it lacks is a loss, and a typographic quote is not turned into the plain one that would
+// end a quoted path.
+TEST(Oem, BatchFileTextIsExactOrSaysItIsNot) {
+  ASSERT_EQ(GetOEMCP(), 852u) << "these cases are written for the Czech console code page";
+  const struct {
+    std::wstring text;
+    std::string oem;
+    bool exact;
+  } cases[] = {
+      {L"", "", true},
+      {L"C:\\\u00DA\u010Detn\u00ED", "C:\\\xE9\x9F" "etn\xA1", true},
+      {L"\u03A9", "?", false},
+      {L"\u201Ex", "?x", false},
+  };
+  for (const auto& c : cases) {
+    bool exact = !c.exact;
+    EXPECT_EQ(WideToOem(c.text, exact), c.oem) << WideToUtf8(c.text);
+    EXPECT_EQ(exact, c.exact) << WideToUtf8(c.text);
+  }
+}
+
 }  // namespace
