@@ -1,7 +1,7 @@
 // Benchmark probe: how quickly the progress window of another process answers while it copies.
-// Waits for the window, then, while one of its panels is open (the window is taller than when it
-// appeared), sends it WM_NULL with SendMessageTimeout every 10 ms, the way Windows decides whether a
-// window hangs, and prints the answer times until the window is gone.
+// Waits for the window, then, while one of its panels is open (the window is taller than when it was
+// first seen shown), sends it WM_NULL with SendMessageTimeout every 5 ms, the way Windows decides
+// whether a window hangs, and prints the answer times until the window is gone.
 // Usage: window_probe [<seconds to wait for the window>]
 #include <windows.h>
 
@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: no progress window appeared\n");
     return 1;
   }
+  // The window is found while it is still being built: its collapsed height is the one it is shown with.
+  while (IsWindow(form) && !IsWindowVisible(form)) Sleep(1);
   const int collapsed = OuterHeight(form);
   LARGE_INTEGER frequency{};
   QueryPerformanceFrequency(&frequency);
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
       }
       if (answered || IsWindow(form)) answers.push_back(ms);
     }
-    Sleep(10);
+    Sleep(5);
   }
   std::printf("samples %zu\nunanswered %d\np50_ms %.1f\np99_ms %.1f\nmax_ms %.1f\n", answers.size(), unanswered,
               Percentile(answers, 0.50), Percentile(answers, 0.99), answers.empty() ? 0.0 : *std::max_element(answers.begin(), answers.end()));
