@@ -36,9 +36,9 @@ void TRunProgress::Fail(std::exception_ptr error) {
 }
 
 template <typename Change>
-void TRunProgress::Publish(Change change) {
+void TRunProgress::Publish(Change change, bool raise) {
   const std::lock_guard lock(mutex_);
-  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (raise && failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   change(state_);
 }
 
@@ -68,10 +68,13 @@ void TRunProgress::ShowTotals(int32_t filesToCopy, int64_t bytesToCopy, int32_t 
 }
 
 void TRunProgress::SwitchPanel(TSyncPanel panel) {
-  Publish([&](TRunProgressState& s) {
-    s.Panel = panel;
-    ++s.PanelSwitches;
-  });
+  // Closing a panel is the run's clean-up after an error: it never raises one itself.
+  Publish(
+      [&](TRunProgressState& s) {
+        s.Panel = panel;
+        ++s.PanelSwitches;
+      },
+      panel != TSyncPanel::None);
   Changed();
 }
 
@@ -102,6 +105,7 @@ void TRunProgress::ShowDeleteFile(int32_t handled, const std::string& path) {
 }
 
 void TRunProgress::HideWindow() {
-  Publish([](TRunProgressState& s) { s.Hidden = true; });
+  // The work is done: what remains is the hand-over.
+  Publish([](TRunProgressState& s) { s.Hidden = true; }, false);
   if (hide_) hide_();
 }

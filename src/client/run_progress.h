@@ -42,8 +42,9 @@ public:
 
   // A copy of what the run published last.
   [[nodiscard]] TRunProgressState Read() const;
-  // An error raised on the window's side while the run goes on: the run's next call raises it, and
-  // the run ends as for its own errors. Only the first is kept.
+  // An error raised on the window's side while the run goes on: the run's next step raises it (not
+  // the closing of a panel nor the hide), and the run ends as for its own errors. Only the first is
+  // kept.
   void Fail(std::exception_ptr error);
 
   void ShowPath(const std::string& path) override;
@@ -57,9 +58,9 @@ public:
   void HideWindow() override;
 
 private:
-  // Changes the state under the lock; raises the window's error first, if there is one.
+  // Changes the state under the lock; with `raise`, raises the window's error first, if there is one.
   template <typename Change>
-  void Publish(Change change);
+  void Publish(Change change, bool raise = true);
   void SwitchPanel(TSyncPanel panel);
   void Changed() const;
 

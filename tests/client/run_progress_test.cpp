@@ -98,6 +98,9 @@ TEST(RunProgress, ErrorOfTheWindowEndsTheRunAtItsNextStep) {
   TRunProgress published;
   published.Fail(std::make_exception_ptr(std::runtime_error("first")));
   published.Fail(std::make_exception_ptr(std::runtime_error("second")));
+  // The clean-up steps of a run never raise it: closing a panel, hiding the window.
+  EXPECT_NO_THROW(published.ShowCopyPanel(false));
+  EXPECT_NO_THROW(published.ShowDeletePanel(false));
   try {
     published.ShowPath("N:\\a");
     FAIL() << "the error was not raised";
