@@ -256,9 +256,10 @@ void TForm1::PlaceFooter() {
 }
 
 void TForm1::RepaintAll() {
-  // The form grew or shrank under controls that moved: the form's background must not be painted
-  // over a control after the control has painted itself.
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // The form grew or shrank under controls that moved: the form and every control are painted anew,
+  // the form first. The paints come through the message loop, one window at a time, so that a
+  // message sent to the window meanwhile is answered between them.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TForm1::SetOwnVisible(std::initializer_list<int> ids, bool visible) {
