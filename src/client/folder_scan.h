@@ -14,8 +14,7 @@
 class IScanProgress {
 public:
   virtual ~IScanProgress() = default;
-  // Shows the 8-bit path of the network file just compared and lets the window process its
-  // pending messages.
+  // Shows the 8-bit path of the network file just compared.
   virtual void ShowPath(const std::string& path) = 0;
 };
 

@@ -1,6 +1,11 @@
 #include "client/sync_run.h"
 
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "client/app_command.h"
 #include "client/sync_dates.h"
@@ -61,10 +66,10 @@ int TSyncRun::RunSynchronisation() {
   FailedCount += static_cast<int32_t>(FailedListings.size());
   if (!healthy) ++FailedCount;
   if (!healthy || !FailedListings.empty()) DeleteList.clear();
+  view_.ShowTotals(FilesToCopy, BytesToCopy, static_cast<int32_t>(std::min<std::size_t>(DeleteList.size(), INT32_MAX)));
 
   if (FilesToCopy > 0) {
     view_.ShowPhase(TSyncPhase::Copy);
-    view_.ShowPathNow("");
     view_.ShowCopyPanel(true);
     try {
       CopyChangedFiles();
@@ -86,7 +91,6 @@ int TSyncRun::RunSynchronisation() {
 
   if (!DeleteList.empty()) {
     view_.ShowPhase(TSyncPhase::Delete);
-    view_.ShowPathNow("");
     view_.ShowDeletePanel(true);
     try {
       DeleteSurplusFiles();
@@ -106,42 +110,111 @@ int TSyncRun::RunSynchronisation() {
   return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
 }
 
+// The copy phase's shared state, behind one lock: where the next file comes from, the counters, and
+// the first error a worker met.
+struct TSyncRun::TCopyQueue {
+  explicit TCopyQueue(TCopyProgress counters) noexcept : Progress(counters) {}
+
+  std::mutex Mutex;
+  TCopyProgress Progress;
+  std::size_t Content = 0;   // the folder of DirContents being handed out
+  int32_t Item = 0;          // its next item
+  bool Entered = false;      // its local folder has been made
+  std::wstring NetworkBase;  // its folders, with a trailing backslash
+  std::wstring LocalBase;
+  std::exception_ptr Error;  // ends the handing out
+};
+
+namespace {
+
+// One file handed to a copy worker.
+struct TCopyJob {
+  const TSearchRec64* Rec = nullptr;
+  bool Linked = false;  // a local link stands in the file's place
+  std::wstring Source;
+  std::wstring Target;
+};
+
+}  // namespace
+
 void TSyncRun::CopyChangedFiles() {
-  TCopyProgress progress(FilesToCopy, BytesToCopy);
-  view_.ShowCopyCounters(progress);
-  for (const TDirContent& content : DirContents) {
-    const int32_t pending = PendingItems(content);
-    // Nothing is created or written behind a local link: what is there belongs elsewhere.
-    if (content.LocalLinked()) {
-      FailedCount += pending;
-      continue;
+  TCopyQueue queue(TCopyProgress(FilesToCopy, BytesToCopy));
+  view_.ShowCopyCounters(queue.Progress);
+  const int workers = std::clamp(CopyWorkers, 1, std::max(FilesToCopy, 1));
+  if (workers == 1) {
+    CopyFiles(queue);
+  } else {
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(workers));
+    try {
+      for (int i = 0; i < workers; ++i) pool.emplace_back([this, &queue] { CopyFiles(queue); });
+    } catch (...) {
+      // A thread that could not start: the others (or this one) copy all the same.
+      if (pool.empty()) CopyFiles(queue);
     }
-    // Every scanned folder gets its local counterpart, also one without files to copy.
-    const bool localExists = services_.Files.ForceDirs(content.LocalDir());
-    if (pending == 0) continue;
-    if (!localExists) {
-      FailedCount += pending;
-      continue;
-    }
-    const std::wstring networkBase = AddBackslashW(content.NetworkDir());
-    const std::wstring localBase = AddBackslashW(content.LocalDir());
-    for (int32_t i = 0; i < content.Count(); ++i) {
-      if (content.GetState(i) == ItemState::Same) continue;
-      const TSearchRec64& rec = content.Item(i).Rec;
-      const std::wstring source = networkBase + rec.WideName;
-      progress.BeginFile(rec.Size64);
-      view_.ShowCopyFile(progress, services_.Files.AnsiPath(UnprefixedPathW(source)));
-      view_.ProcessMessages();
-      // A local link in the file's place is never written through.
-      const bool copied = content.GetState(i) != ItemState::Linked &&
-                          CopyOne(CopyPathW(source), CopyPathW(localBase + rec.WideName), rec.WideName, rec.Size64);
-      if (!copied) ++FailedCount;
-      progress.EndFile();
-      view_.ShowCopyCounters(progress);
-      view_.ProcessMessages();
-    }
+    // Deletion starts only after every copy has ended.
+    for (std::thread& worker : pool) worker.join();
   }
-  view_.FlushProgress();
+  if (queue.Error) std::rethrow_exception(queue.Error);
+}
+
+bool TSyncRun::NextCopy(TCopyQueue& queue) {
+  while (!queue.Error && queue.Content < DirContents.size()) {
+    const TDirContent& content = DirContents[queue.Content];
+    if (!queue.Entered) {
+      queue.Entered = true;
+      queue.Item = 0;
+      const int32_t pending = PendingItems(content);
+      bool usable = false;
+      if (content.LocalLinked()) {
+        // Nothing is created or written behind a local link: what is there belongs elsewhere.
+        FailedCount += pending;
+      } else {
+        // Every scanned folder gets its local counterpart, also one without files to copy.
+        const bool localExists = services_.Files.ForceDirs(content.LocalDir());
+        if (!localExists) FailedCount += pending;
+        usable = localExists && pending > 0;
+      }
+      if (!usable) queue.Item = content.Count();
+      queue.NetworkBase = AddBackslashW(content.NetworkDir());
+      queue.LocalBase = AddBackslashW(content.LocalDir());
+    }
+    while (queue.Item < content.Count() && content.GetState(queue.Item) == ItemState::Same) ++queue.Item;
+    if (queue.Item < content.Count()) return true;
+    ++queue.Content;
+    queue.Entered = false;
+  }
+  return false;
+}
+
+void TSyncRun::CopyFiles(TCopyQueue& queue) {
+  try {
+    for (;;) {
+      TCopyJob job;
+      {
+        const std::lock_guard lock(queue.Mutex);
+        if (!NextCopy(queue)) return;
+        const TDirContent& content = DirContents[queue.Content];
+        job.Linked = content.GetState(queue.Item) == ItemState::Linked;
+        job.Rec = &content.Item(queue.Item++).Rec;
+        job.Source = queue.NetworkBase + job.Rec->WideName;
+        job.Target = queue.LocalBase + job.Rec->WideName;
+        queue.Progress.BeginFile(job.Rec->Size64);
+        view_.ShowCopyFile(queue.Progress, services_.Files.AnsiPath(UnprefixedPathW(job.Source)));
+      }
+      // A local link in the file's place is never written through.
+      const bool copied =
+          !job.Linked && CopyOne(CopyPathW(job.Source), CopyPathW(job.Target), job.Rec->WideName, job.Rec->Size64);
+      const std::lock_guard lock(queue.Mutex);
+      if (!copied) ++FailedCount;
+      queue.Progress.EndFile();
+      view_.ShowCopyCounters(queue.Progress);
+    }
+  } catch (...) {
+    // The first error ends the phase once the copies under way have ended.
+    const std::lock_guard lock(queue.Mutex);
+    if (!queue.Error) queue.Error = std::current_exception();
+  }
 }
 
 bool TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name,
@@ -153,6 +226,7 @@ bool TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, c
   const std::wstring mappedSource = CopyPathW(UnprefixedPathW(source));
   const std::wstring mappedTarget = CopyPathW(UnprefixedPathW(target));
   if (mappedSource.size() <= LongCopyPathLength && mappedTarget.size() <= LongCopyPathLength) return false;
+  const std::lock_guard lock(substMutex_);
   if (!PrepareSubstDrives(ExtractDir(files.AnsiPath(mappedSource)), ExtractDir(files.AnsiPath(mappedTarget))))
     return false;
   return files.Copy(files.ExactPath(DriveRoot(SubstSourceDrive)) + name,
@@ -189,10 +263,8 @@ void TSyncRun::DeleteSurplusFiles() {
   int32_t handled = 0;
   for (const std::wstring& path : DeleteList) {
     view_.ShowDeleteFile(++handled, services_.Files.AnsiPath(UnprefixedPathW(path)));
-    view_.ProcessMessages();
     services_.Files.DeleteOneFile(path);
   }
-  view_.FlushProgress();
 }
 
 void TSyncRun::SaveUpdateDates() { ::SaveUpdateDates(services_.Environment, NetworkRoot, RequiredStamp); }

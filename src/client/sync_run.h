@@ -4,6 +4,7 @@
 // no longer has, and the hand-over to the start of the main program, locally after a clean run and
 // from the network folder otherwise.
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "client/client_environment.h"
@@ -20,6 +21,9 @@ public:
   [[nodiscard]] virtual int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) = 0;
 };
 
+// Files copied at a time by default: a link that idles between files costs more than the threads.
+inline constexpr int DefaultCopyWorkers = 4;
+
 // What the run works with besides its view.
 struct TSyncServices {
   IFolderLister& Lister;           // the scan's listings
@@ -28,6 +32,9 @@ struct TSyncServices {
   IClientLauncher& Launcher;       // the hand-over
 };
 
+// The run works on the thread that calls RunSynchronisation, and copies with a small pool of
+// threads of its own; the file operations must allow calls from several threads at once (the
+// substitute drives excepted: the run maps and uses them on one thread at a time).
 class TSyncRun : public TFolderScan {
 public:
   TSyncRun(const TSyncServices& services, ISyncView& view) noexcept;
@@ -42,6 +49,10 @@ public:
   // become a true mirror: a network folder whose listing failed, a network folder without its main
   // program, a mirror that overlaps the network folder.
   int32_t FailedCount = 0;
+
+  // How many files are copied at a time (at least one). The copy workers take the files in
+  // snapshot order; each folder is made before its files are handed out.
+  int CopyWorkers = DefaultCopyWorkers;
 
   // The substitute drives of the copy phase: 0 and empty while none is mapped.
   char SubstSourceDrive = 0;
@@ -66,6 +77,12 @@ public:
   [[nodiscard]] std::string LocalBinDir() const;
 
 private:
+  struct TCopyQueue;
+  // One copy worker: takes the next file until none is left or a copy raised an error.
+  void CopyFiles(TCopyQueue& queue);
+  // The next file to copy, in snapshot order; makes each folder as the queue enters it. False when
+  // none is left. Called with the queue locked.
+  [[nodiscard]] bool NextCopy(TCopyQueue& queue);
   // Copies one file of `size` bytes, through substitute drives when a long path failed; false when
   // it failed.
   [[nodiscard]] bool CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name,
@@ -73,4 +90,5 @@ private:
 
   TSyncServices services_;
   ISyncView& view_;
+  std::mutex substMutex_;  // the one pair of substitute drives, used by one worker at a time
 };

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/sync_run.h"
@@ -41,12 +43,11 @@ struct Counters {
 class RecordingView : public ISyncView {
 public:
   explicit RecordingView(Log& log) : log_(log) {}
-  void ShowPath(const std::string& path) override {
-    ScanPaths.push_back(path);
-    ++Pumps;
-  }
+  void ShowPath(const std::string& path) override { ScanPaths.push_back(path); }
   void ShowPhase(TSyncPhase phase) override { log_.push_back(std::string("phase ") + PhaseName(phase)); }
-  void ShowPathNow(const std::string& path) override { log_.push_back("path [" + path + "]"); }
+  void ShowTotals(int32_t files, int64_t bytes, int32_t deletes) override {
+    log_.push_back("totals " + std::to_string(files) + " " + std::to_string(bytes) + " " + std::to_string(deletes));
+  }
   void ShowCopyPanel(bool show) override { log_.push_back(show ? "copy panel" : "copy panel closed"); }
   void ShowDeletePanel(bool show) override { log_.push_back(show ? "delete panel" : "delete panel closed"); }
   void ShowCopyCounters(const TCopyProgress& p) override {
@@ -58,25 +59,25 @@ public:
   void ShowDeleteFile(int32_t handled, const std::string& path) override {
     DeleteFiles.push_back(std::to_string(handled) + " " + path);
   }
-  void FlushProgress() override { log_.push_back("flush"); }
-  void ProcessMessages() override { ++Pumps; }
   void HideWindow() override { log_.push_back("hide"); }
 
   std::vector<std::string> ScanPaths;
   std::vector<Counters> CopyCounters;
   std::vector<std::string> CopyFiles;
   std::vector<std::string> DeleteFiles;
-  int Pumps = 0;
 
 private:
   Log& log_;
 };
 
+// Safe for the run's copy workers: one lock over everything it records. A copy takes CopyMs and
+// notes how many copies were under way at once and whether its target folder had been made.
 class RecordingFiles : public ISyncFiles {
 public:
   RecordingFiles(Log& log, FakeFolderLister& tree) : log_(log), tree_(tree) {}
 
   bool ForceDirs(const std::wstring& folder) override {
+    const std::lock_guard lock(mutex_);
     Made.push_back(fake_fs::Ansi(folder));
     return Uncreatable.count(folder) == 0;
   }
@@ -86,13 +87,25 @@ public:
     return tree_.FindEntry(fake_fs::Wide(path), rec) || tree_.DirExists(fake_fs::Wide(path));
   }
   bool Copy(const std::wstring& source, const std::wstring& target, int64_t size) override {
-    log_.push_back("cp " + fake_fs::Ansi(source) + " > " + fake_fs::Ansi(target));
-    CopySizes.push_back(size);
+    {
+      const std::lock_guard lock(mutex_);
+      log_.push_back("cp " + fake_fs::Ansi(source) + " > " + fake_fs::Ansi(target));
+      CopySizes.push_back(size);
+      const std::string folder = fake_fs::Ansi(target.substr(0, target.rfind(L'\\')));
+      // Plain local targets only: long-path and substitute-drive targets name the folder otherwise.
+      if (target.starts_with(L"C:\\") && std::find(Made.begin(), Made.end(), folder) == Made.end())
+        CopiesIntoUnmadeFolders.push_back(fake_fs::Ansi(target));
+      MostAtOnce = std::max(MostAtOnce, ++underWay_);
+    }
+    if (CopyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(CopyMs));
+    const std::lock_guard lock(mutex_);
+    --underWay_;
     if (ThrowingCopies.count(source) != 0) throw std::runtime_error("copy broke");
     if (NetworkGoesAtCopy) NetworkGone = true;
     return !NetworkGone && FailingCopies.count(source) == 0;
   }
   void DeleteOneFile(const std::wstring& path) override {
+    const std::lock_guard lock(mutex_);
     const std::string ansi = fake_fs::Ansi(path);
     log_.push_back("rm " + ansi);
     if (ThrowingDeletes.count(ansi) != 0) throw std::runtime_error("delete broke");
@@ -111,11 +124,15 @@ public:
     return false;
   }
   char CreateSubst(const std::string& folder) override {
+    const std::lock_guard lock(mutex_);
     const char letter = next_ < SubstLetters.size() ? SubstLetters[next_++] : '\0';
     log_.push_back(std::string("subst ") + (letter != 0 ? letter : '0') + " " + folder);
     return letter;
   }
-  void RemoveSubst(char letter) override { log_.push_back(std::string("unsubst ") + letter); }
+  void RemoveSubst(char letter) override {
+    const std::lock_guard lock(mutex_);
+    log_.push_back(std::string("unsubst ") + letter);
+  }
   std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
   std::wstring WidePath(std::string_view path) override { return fake_fs::Wide(path); }
   std::wstring ExactPath(const std::wstring& folder) override { return folder; }
@@ -131,11 +148,16 @@ public:
   std::vector<std::string> Made;
   std::vector<std::pair<std::wstring, std::wstring>> OneFolder;
   std::vector<std::string> Compared;
+  int CopyMs = 0;
+  int MostAtOnce = 0;
+  std::vector<std::string> CopiesIntoUnmadeFolders;  // local targets whose folder was not made first
 
 private:
   Log& log_;
   FakeFolderLister& tree_;
   std::size_t next_ = 0;
+  int underWay_ = 0;
+  std::mutex mutex_;
 };
 
 class RecordingLauncher : public IClientLauncher {
@@ -186,6 +208,8 @@ public:
     run.NetworkRoot = "N:\\Kvela";
     run.AppCommand = "KvelaGen.exe /p";
     run.SkipList = {"  skipped "};
+    // One copy at a time: the log's order is then the run's order.
+    run.CopyWorkers = 1;
   }
 
   // The log without the copies and deletions, or only the lines that begin so.
@@ -217,20 +241,17 @@ TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
   World w;
   EXPECT_EQ(w.run.RunSynchronisation(), 0);
   EXPECT_EQ(w.log, (Log{"phase scan",
+                        "totals 2 900 3",
                         "phase copy",
-                        "path []",
                         "copy panel",
                         "cp N:\\Kvela\\a.dll > C:\\Kvela\\BIN\\a.dll",
                         "cp N:\\Kvela\\Sub\\b.dat > C:\\Kvela\\BIN\\Sub\\b.dat",
-                        "flush",
                         "copy panel closed",
                         "phase delete",
-                        "path []",
                         "delete panel",
                         "rm C:\\Kvela\\BIN\\stale.txt",
                         "rm C:\\Kvela\\BIN\\app.log",
                         "rm C:\\Kvela\\BIN\\Sub\\old.tmp",
-                        "flush",
                         "delete panel closed",
                         "hide",
                         "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}));
@@ -250,8 +271,6 @@ TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
   EXPECT_EQ(w.view.DeleteFiles, (std::vector<std::string>{"1 C:\\Kvela\\BIN\\stale.txt",
                                                           "2 C:\\Kvela\\BIN\\app.log",
                                                           "3 C:\\Kvela\\BIN\\Sub\\old.tmp"}));
-  // After each scanned file, twice per copied file, once per deleted file.
-  EXPECT_EQ(w.view.Pumps, 3 + 2 * 2 + 3);
   const std::string ini = w.env.FileText(Ini);
   EXPECT_NE(ini.find("check=2026-12-15"), std::string::npos) << ini;
   EXPECT_NE(ini.find("skip=2025-12-14 06:00:00"), std::string::npos) << ini;
@@ -260,7 +279,7 @@ TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
 TEST(SyncRun, NothingToDoOnlyScansThenSavesDatesAndStartsLocally) {
   World w(true);
   EXPECT_EQ(w.run.RunSynchronisation(), 0);
-  EXPECT_EQ(w.log, (Log{"phase scan", "hide", "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}));
+  EXPECT_EQ(w.log, (Log{"phase scan", "totals 0 0 0", "hide", "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}));
   EXPECT_NE(w.env.FileText(Ini).find("check=2026-12-15"), std::string::npos);
 }
 
@@ -269,8 +288,8 @@ TEST(SyncRun, OnlySurplusFilesOpenOnlyTheDeletePanel) {
   w.tree.AddFile(L"C:\\Kvela\\BIN\\a.dll", 300, Noon);
   w.run.SkipList = {"Sub", "Skipped"};
   EXPECT_EQ(w.run.RunSynchronisation(), 0);
-  EXPECT_EQ(w.Steps(), (Log{"phase scan", "phase delete", "path []", "delete panel", "flush", "delete panel closed",
-                            "hide", "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}));
+  EXPECT_EQ(w.Steps(), (Log{"phase scan", "totals 0 0 2", "phase delete", "delete panel", "delete panel closed", "hide",
+                            "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}));
   EXPECT_EQ(w.Lines("rm "), (Log{"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log"}));
 }
 
@@ -472,6 +491,92 @@ TEST(SyncRun, ErrorInTheDeletePhaseClosesThePanelAndStartsNothing) {
   EXPECT_EQ(w.Lines("delete panel"), (Log{"delete panel", "delete panel closed"}));
   EXPECT_EQ(w.Lines("start "), Log{});
   EXPECT_EQ(w.Lines("hide"), Log{});
+  EXPECT_EQ(w.env.FileText(Ini), OldIni);
+}
+
+// A larger tree for the copy workers: ten folders of six new files each below the network folder,
+// the main program up to date, one surplus file. Copies take a few milliseconds, so that workers
+// overlap.
+class PoolWorld : public World {
+public:
+  explicit PoolWorld(int workers) : World(true) {
+    for (int d = 0; d < 10; ++d)
+      for (int f = 0; f < 6; ++f)
+        tree.AddFile(L"N:\\Kvela\\D" + std::to_wstring(d) + L"\\f" + std::to_wstring(f) + L".dat", 10 * (f + 1), Noon);
+    tree.AddFile(L"C:\\Kvela\\BIN\\surplus.txt", 1, Noon);
+    run.CopyWorkers = workers;
+    files.CopyMs = 3;
+  }
+  [[nodiscard]] std::multiset<std::string> Copies() const {
+    const Log copies = Lines("cp ");
+    return {copies.begin(), copies.end()};
+  }
+};
+
+// What one run leaves, compared between one and four workers.
+struct PoolOutcome {
+  int exitCode;
+  int32_t failedCount;
+  std::multiset<std::string> copies;
+  std::vector<std::string> made;  // in order: the folders are made in snapshot order
+  Log deletes, steps;
+  Counters last;
+  std::multiset<std::string> copyFiles;
+  bool operator==(const PoolOutcome&) const = default;
+};
+
+TEST(SyncRunPool, FourWorkersLeaveWhatOneLeavesAlsoWithFailures) {
+  struct Case {
+    const char* name;
+    std::function<void(World&)> arrange;
+  };
+  const Case cases[] = {
+      {"all copied", [](World&) {}},
+      {"failed copies", [](World& w) {
+         w.files.FailingCopies = {L"N:\\Kvela\\D0\\f0.dat", L"N:\\Kvela\\D4\\f5.dat", L"N:\\Kvela\\D9\\f3.dat"};
+       }},
+      {"a folder that cannot be made", [](World& w) {
+         w.files.Uncreatable.insert(L"C:\\Kvela\\BIN\\D6");
+         w.files.FailingCopies.insert(L"N:\\Kvela\\D2\\f1.dat");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PoolOutcome> outcomes;
+    for (const int workers : {1, 4}) {
+      PoolWorld w(workers);
+      c.arrange(w);
+      const int code = w.run.RunSynchronisation();
+      ASSERT_FALSE(w.view.CopyCounters.empty());
+      outcomes.push_back({code, w.run.FailedCount, w.Copies(), w.files.Made, w.Lines("rm "), w.Steps(),
+                          w.view.CopyCounters.back(),
+                          {w.view.CopyFiles.begin(), w.view.CopyFiles.end()}});
+      EXPECT_EQ(w.files.CopiesIntoUnmadeFolders, std::vector<std::string>{}) << workers;
+      EXPECT_LE(w.files.MostAtOnce, workers);
+      if (workers == 4) {
+        EXPECT_GT(w.files.MostAtOnce, 1) << "the copies did not overlap";
+      }
+      // The counters end exact whoever copied what: every file counted once.
+      EXPECT_EQ(w.view.CopyCounters.size(), 1u + 60u - (w.files.Uncreatable.empty() ? 0u : 6u));
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+  }
+  PoolWorld sample(4);
+  sample.files.FailingCopies = {L"N:\\Kvela\\D0\\f0.dat"};
+  EXPECT_EQ(sample.run.RunSynchronisation(), 1);
+  EXPECT_EQ(sample.run.FailedCount, 1);
+  EXPECT_EQ(sample.view.CopyCounters.back(), (Counters{60, 10000, "   0    ", "              0"}));
+}
+
+TEST(SyncRunPool, ErrorInOneWorkerEndsThePhaseAfterTheCopiesUnderWay) {
+  PoolWorld w(4);
+  w.files.ThrowingCopies.insert(L"N:\\Kvela\\D1\\f2.dat");
+  EXPECT_THROW((void)w.run.RunSynchronisation(), std::runtime_error);
+  // No file is begun after the error; those under way end; then the panel closes and nothing starts.
+  EXPECT_LT(w.Lines("cp ").size(), 60u);
+  EXPECT_EQ(w.log.back(), "copy panel closed");
+  EXPECT_EQ(w.Lines("rm "), Log{});
+  EXPECT_EQ(w.Lines("start "), Log{});
   EXPECT_EQ(w.env.FileText(Ini), OldIni);
 }
 

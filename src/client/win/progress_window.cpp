@@ -20,14 +20,16 @@
 namespace {
 
 constexpr UINT_PTR kStartTimerId = 1;
-// Held-back updates reach the window at most this often (25 times a second)...
-constexpr uint32_t kUpdateIntervalMs = 40;
-// ...except at the start of a file this large, whose copy takes long enough to show what it is.
-constexpr int64_t kPromptFileSize = 256 * 1024;
-// Between files the message queue is looked at when something new was shown, and otherwise at least
-// this often: often enough to keep the window responsive, rarely enough that looking costs nothing
-// where each look is a call to another process (Wine's server takes about 60 µs).
-constexpr uint64_t kPumpIntervalMs = 10;
+// While the run goes on the window shows what it published this often (25 times a second): a few
+// dozen redraws a second whether the run copies one large file or thousands of small ones.
+constexpr UINT_PTR kRefreshTimerId = 2;
+constexpr UINT kRefreshIntervalMs = 40;
+// Sent by the run's thread: hide the window (it waits for the answer).
+constexpr UINT kHideMessage = WM_APP + 1;
+// Posted by the run's thread: the phase or a panel changed, show it now.
+constexpr UINT kRefreshMessage = WM_APP + 2;
+// Posted by the run's thread as its last act.
+constexpr UINT kRunEndedMessage = WM_APP + 3;
 // The icon resource of the program file; a program without one shows the system's.
 constexpr int kProgramIconId = 1;
 
@@ -117,9 +119,14 @@ bool RunMessageLoop() {
 }  // namespace
 
 TForm1::TForm1(const TSyncServices& services)
-    : Sync(services, *this), FooterUrl(BuildFooterUrl), updates_(*this, kUpdateIntervalMs) {}
+    : progress_([this] { SendMessageW(window_, kHideMessage, 0, 0); },
+                [this] { PostMessageW(window_, kRefreshMessage, 0, 0); }),
+      Sync(services, progress_),
+      FooterUrl(BuildFooterUrl),
+      updates_(*this, kRefreshIntervalMs) {}
 
 TForm1::~TForm1() {
+  WaitForRun();
   if (window_ != nullptr) {
     destroyedByOwner_ = true;
     DestroyWindow(window_);
@@ -250,9 +257,10 @@ void TForm1::PlaceFooter() {
 }
 
 void TForm1::RepaintAll() {
-  // The form grew or shrank under controls that moved: the form's background must not be painted
-  // over a control after the control has painted itself.
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // The form grew or shrank under controls that moved: the form and every control are painted anew,
+  // the form first. The paints come through the message loop, one window at a time, so that a
+  // message sent to the window meanwhile is answered between them.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TForm1::SetOwnVisible(std::initializer_list<int> ids, bool visible) {
@@ -276,122 +284,90 @@ void TForm1::Collapse() {
   SetFormHeight(Form1::CollapsedHeight);
 }
 
-void TForm1::ShowPath(const std::string& path) {
-  updates_.Pending().Path = path;
-  updates_.Offer(Now());
-  ProcessMessages();
-}
-
 void TForm1::ShowPhase(TSyncPhase phase) {
   SetWindowTextW(Control(Form1::Label1), Utf8ToWide(PhaseText(phase)).c_str());
   SizeLabelToText(Form1::Label1);
-  shownSincePump_ = true;
-}
-
-void TForm1::ShowPathNow(const std::string& path) {
-  updates_.Pending().Path = path;
-  updates_.Flush(Now());
+  shownPhase_ = phase;
 }
 
 void TForm1::ShowCopyPanel(bool show) {
   if (show) {
-    SetGroupHeight(Form1::CopyGroupHeight);
-    SetFormHeight(Form1::CopyPanelHeight);
-    SendMessageW(Control(Form1::PB1), PBM_SETRANGE32, 0, std::max(Sync.FilesToCopy, 0));
-    SendMessageW(Control(Form1::PB2), PBM_SETRANGE32, 0, DataBarMaximum);
-    TProgressValues values;
-    values.Path = updates_.Pending().Path;
-    values.FilesLeft = std::to_string(Sync.FilesToCopy);
-    values.BytesLeft = FormatByteCount(Sync.BytesToCopy);
-    updates_.ShowAll(values, Now());
-    copyStartMs_ = 0;
-    SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2,
-                   Form1::Edit3, Form1::PB1, Form1::PB2},
-                  true);
-    ShowGroup(true);
+    OpenCopyPanel(progress_.Read());
   } else {
     Collapse();
   }
   PlaceFooter();
   RepaintAll();
-  PumpMessages();
 }
 
 void TForm1::ShowDeletePanel(bool show) {
   if (show) {
-    SetGroupHeight(Form1::DeleteGroupHeight);
-    SetFormHeight(Form1::DeletePanelHeight);
-    const auto lines = static_cast<LPARAM>(std::min<std::size_t>(Sync.DeleteList.size(), INT_MAX));
-    SendMessageW(Control(Form1::PB1), PBM_SETRANGE32, 0, lines);
-    SendMessageW(Control(Form1::PB1), PBM_SETPOS, 0, 0);
-    updates_.Pending().FileBar = 0;
-    SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2,
-                   Form1::Edit3, Form1::PB2},
-                  false);
-    SetOwnVisible({Form1::PB1}, true);
-    ShowGroup(true);
+    OpenDeletePanel(progress_.Read());
   } else {
     Collapse();
   }
   PlaceFooter();
   RepaintAll();
-  PumpMessages();
 }
 
-void TForm1::ShowCopyCounters(const TCopyProgress& progress) {
-  TProgressValues& values = updates_.Pending();
-  values.FileBar = progress.FilesDone();
-  values.DataBar = progress.DataBar();
-  values.FilesLeft = progress.FilesLeftText();
-  values.BytesLeft = progress.BytesLeftText();
-  updates_.Offer(Now());
+void TForm1::OpenCopyPanel(const TRunProgressState& state) {
+  SetGroupHeight(Form1::CopyGroupHeight);
+  SetFormHeight(Form1::CopyPanelHeight);
+  SendMessageW(Control(Form1::PB1), PBM_SETRANGE32, 0, std::max(state.Copy.FilesToCopy(), 0));
+  SendMessageW(Control(Form1::PB2), PBM_SETRANGE32, 0, DataBarMaximum);
+  TProgressValues values;
+  values.Path = updates_.Pending().Path;
+  values.FilesLeft = std::to_string(state.Copy.FilesToCopy());
+  values.BytesLeft = FormatByteCount(state.Copy.BytesToCopy());
+  updates_.ShowAll(values, Now());
+  SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2, Form1::Edit3,
+                 Form1::PB1, Form1::PB2},
+                true);
+  ShowGroup(true);
 }
 
-void TForm1::ShowCopyFile(const TCopyProgress& progress, const std::string& source) {
-  TProgressValues& values = updates_.Pending();
-  values.CurrentSize = progress.CurrentSizeText();
-  values.Path = source;
-  values.FileBar = progress.FilesDone() + 1;
-  // Files that copy slowly are shown as each begins, so that the window never names the previous
-  // one for long; quick ones are held back with the rest.
-  const uint64_t now = Now();
-  const bool slow = copyStartMs_ == 0 || now - copyStartMs_ >= kUpdateIntervalMs;
-  copyStartMs_ = now;
-  updates_.Offer(now, slow || progress.CurrentSize() >= kPromptFileSize);
+void TForm1::OpenDeletePanel(const TRunProgressState& state) {
+  SetGroupHeight(Form1::DeleteGroupHeight);
+  SetFormHeight(Form1::DeletePanelHeight);
+  SendMessageW(Control(Form1::PB1), PBM_SETRANGE32, 0, std::max(state.FilesToDelete, 0));
+  SendMessageW(Control(Form1::PB1), PBM_SETPOS, 0, 0);
+  updates_.Pending().FileBar = 0;
+  updates_.Flush(Now());
+  SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2, Form1::Edit3,
+                 Form1::PB2},
+                false);
+  SetOwnVisible({Form1::PB1}, true);
+  ShowGroup(true);
 }
 
-void TForm1::ShowDeleteFile(int32_t handled, const std::string& path) {
-  TProgressValues& values = updates_.Pending();
-  values.Path = path;
-  values.FileBar = handled;
-  updates_.Offer(Now());
-}
-
-void TForm1::FlushProgress() { updates_.Flush(Now()); }
-
-void TForm1::ProcessMessages() {
-  const uint64_t now = Now();
-  if (!shownSincePump_ && now - lastPumpMs_ < kPumpIntervalMs) return;
-  PumpMessages();
-}
-
-void TForm1::PumpMessages() {
-  shownSincePump_ = false;
-  lastPumpMs_ = Now();
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    // Only this window ends the loop, once the run has handed over.
-    if (msg.message == WM_QUIT) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
+void TForm1::RefreshFromRun() {
+  if (window_ == nullptr) return;
+  const TRunProgressState state = progress_.Read();
+  const bool switched = state.PanelSwitches != shownPanelSwitches_;
+  // In the order the run made the changes: a panel closes, the phase label changes, the next panel
+  // opens. A panel opened and closed again since the last look is not shown at all.
+  if (switched && shownPanel_ != TSyncPanel::None) {
+    Collapse();
+    shownPanel_ = TSyncPanel::None;
+    PlaceFooter();
+    RepaintAll();
   }
+  if (state.Phase != shownPhase_) ShowPhase(state.Phase);
+  if (switched) {
+    shownPanelSwitches_ = state.PanelSwitches;
+    if (state.Panel == TSyncPanel::Copy) OpenCopyPanel(state);
+    if (state.Panel == TSyncPanel::Delete) OpenDeletePanel(state);
+    shownPanel_ = state.Panel;
+    if (state.Panel != TSyncPanel::None) {
+      PlaceFooter();
+      RepaintAll();
+    }
+  }
+  updates_.Pending() = ShownValues(state);
+  updates_.Flush(Now());
 }
-
-void TForm1::HideWindow() { ShowWindow(window_, SW_HIDE); }
 
 void TForm1::ShowProgress(const TProgressValues& values, unsigned fields) {
-  shownSincePump_ = true;
   const auto setText = [this](int id, const std::wstring& text) { SetWindowTextW(Control(id), text.c_str()); };
   if (fields & PathField) setText(Form1::RmtDir, AnsiToWide(values.Path));
   if (fields & FileBarField) SendMessageW(Control(Form1::PB1), PBM_SETPOS, static_cast<WPARAM>(values.FileBar), 0);
@@ -406,21 +382,50 @@ void TForm1::StartTimerTimer() {
   if (started_) return;
   started_ = true;
   running_ = true;
-  int exitCode = ExitStartNetwork;
+  SetTimer(window_, kRefreshTimerId, kRefreshIntervalMs, nullptr);
+  const HWND window = window_;
   try {
-    exitCode = Sync.RunSynchronisation();
+    runThread_ = std::thread([this, window] {
+      try {
+        runExitCode_ = Sync.RunSynchronisation();
+      } catch (...) {
+        runError_ = std::current_exception();
+      }
+      runDone_ = true;
+      PostMessageW(window, kRunEndedMessage, 0, 0);
+    });
   } catch (...) {
-    running_ = false;
+    runDone_ = true;
+    runError_ = std::current_exception();
+    PostMessageW(window, kRunEndedMessage, 0, 0);
+  }
+}
+
+void TForm1::RunEnded() {
+  if (runThread_.joinable()) runThread_.join();
+  KillTimer(window_, kRefreshTimerId);
+  if (runError_) {
     // The run has removed its drives and closed its panel; the local copy is not up to date. The
-    // code is settled before the box opens: whatever reaches the window while the box waits for the
-    // user (a close, the end of the message loop) ends the program with it.
+    // exit code holds whatever arrives while the box is open, and the window stays until it closes.
     exitCode_ = ExitStartNetwork;
-    ShowErrorNow(std::current_exception());
-    exitCode = ExitStartNetwork;
+    RefreshFromRun();
+    ShowErrorNow(std::exchange(runError_, nullptr));
+  } else {
+    exitCode_ = runExitCode_;
   }
   running_ = false;
-  exitCode_ = exitCode;
-  if (window_ != nullptr) DestroyWindow(window_);
+  if (window_ != nullptr && !destroying_) DestroyWindow(window_);
+}
+
+void TForm1::WaitForRun() noexcept {
+  if (!runThread_.joinable()) return;
+  // The run may be sending to this thread's window (the hide): answer while waiting.
+  while (!runDone_) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  runThread_.join();
 }
 
 void TForm1::ShowErrorNow(std::exception_ptr error) noexcept {
@@ -436,10 +441,11 @@ void TForm1::URLLabel1Click() {
 
 void TForm1::HandleError(std::exception_ptr error) noexcept {
   if (running_) {
-    // The run's next look at the message queue raises it, and the run ends as for its own errors.
-    if (!pendingError_) pendingError_ = error;
+    // The run's next step raises it, and the run ends as for its own errors.
+    progress_.Fail(error);
     return;
   }
+  // Set before the box: a close while it is open ends the loop with this code.
   exitCode_ = ExitStartNetwork;
   ShowErrorNow(error);
   if (window_ != nullptr && !destroying_)
@@ -472,8 +478,24 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
-      if (wParam != kStartTimerId) break;
-      StartTimerTimer();
+      if (wParam == kStartTimerId) {
+        StartTimerTimer();
+        return 0;
+      }
+      if (wParam == kRefreshTimerId) {
+        RefreshFromRun();
+        return 0;
+      }
+      break;
+    case kRefreshMessage:
+      if (running_) RefreshFromRun();
+      return 0;
+    case kHideMessage:
+      RefreshFromRun();
+      ShowWindow(window_, SW_HIDE);
+      return 0;
+    case kRunEndedMessage:
+      if (running_ && runDone_) RunEnded();
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == Form1::URLLabel1 && HIWORD(wParam) == STN_CLICKED) {
@@ -511,6 +533,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       destroying_ = true;
       KillTimer(window_, kStartTimerId);
+      KillTimer(window_, kRefreshTimerId);
       if (!destroyedByOwner_) PostQuitMessage(exitCode_);
       return 0;
     default:

@@ -147,14 +147,12 @@ public:
     Phases.push_back(phase);
     if (point_.At == FaultAt::Phase && point_.Phase == phase) Fire();
   }
-  void ShowPathNow(const std::string&) override {}
+  void ShowTotals(int32_t, int64_t, int32_t) override {}
   void ShowCopyPanel(bool) override {}
   void ShowDeletePanel(bool) override {}
   void ShowCopyCounters(const TCopyProgress&) override {}
   void ShowCopyFile(const TCopyProgress&, const std::string&) override { Reached(FaultAt::CopyFile, ++copied_); }
   void ShowDeleteFile(int32_t, const std::string&) override {}
-  void FlushProgress() override {}
-  void ProcessMessages() override {}
   void HideWindow() override {}
 
   bool Fired = false;

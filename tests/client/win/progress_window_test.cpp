@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <future>
+#include <mutex>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include "client/win/progress_window_layout.h"
 #include "files/dos_date_time.h"
 #include "support/win/ui_driver.h"
+#include "support/win/unique_handle.h"
 #include "system/win/ansi.h"
 
 namespace {
@@ -43,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, const Shown& s) {
 }
 
 // File operations that take their time, so that a watcher sees each state of the window, and that
-// read the window as each copy begins.
+// read the window once it shows the file being copied. Safe for several copy workers.
 class SlowFiles : public ISyncFiles {
 public:
   explicit SlowFiles(FakeFolderLister& tree) : tree_(tree) {}
@@ -54,20 +56,30 @@ public:
   }
   bool Copy(const std::wstring& source, const std::wstring&, int64_t) override {
     if (Form != nullptr) {
+      // The window shows what the run published on its own time: wait until it names this file.
       const auto text = [this](int id) { return WindowText(GetDlgItem(Form, id)); };
       const auto bar = [this](int id) {
         return static_cast<int>(SendMessageW(GetDlgItem(Form, id), PBM_GETPOS, 0, 0));
       };
+      const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+      while (text(Form1::RmtDir) != source && GetTickCount64() < deadline) Sleep(5);
+      const std::lock_guard lock(mutex_);
       AtCopy.push_back({bar(Form1::PB1), bar(Form1::PB2), text(Form1::Edit1), text(Form1::Edit2), text(Form1::Edit3),
                         text(Form1::RmtDir)});
     }
+    if (Release != nullptr) {
+      SetEvent(Begun);
+      WaitForSingleObject(Release, kWaitMs);
+    }
     Sleep(CopyMs);
     if (!ThrowOn.empty() && source.ends_with(ThrowOn)) throw std::runtime_error("Disk zmizel");
+    const std::lock_guard lock(mutex_);
     ++Copies;
     return true;
   }
   void DeleteOneFile(const std::wstring&) override {
     Sleep(DeleteMs);
+    const std::lock_guard lock(mutex_);
     ++Deletes;
   }
   bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }
@@ -82,11 +94,15 @@ public:
   DWORD CopyMs = 0;
   DWORD DeleteMs = 0;
   std::wstring ThrowOn;
+  // When set, each copy signals Begun and then waits for Release.
+  HANDLE Begun = nullptr;
+  HANDLE Release = nullptr;
   int Copies = 0;
   int Deletes = 0;
 
 private:
   FakeFolderLister& tree_;
+  std::mutex mutex_;
 };
 
 // Records each start, and whether the window was still to be seen at that moment.
@@ -122,6 +138,8 @@ struct World {
     form.Sync.LocalRoot = "C:\\Kvela";
     form.Sync.NetworkRoot = "N:\\Kvela";
     form.Sync.AppCommand = "KvelaGen.exe";
+    // One copy at a time, so that the window can be read at each file.
+    form.Sync.CopyWorkers = 1;
   }
 
   FakeFolderLister tree;
@@ -271,9 +289,7 @@ TEST_F(ProgressWindowTest, FormAndControlsAsDesigned) {
 }
 
 TEST_F(ProgressWindowTest, PanelsSwitchHeightsAndWhatTheGroupShows) {
-  w.form.Sync.FilesToCopy = 3;
-  w.form.Sync.BytesToCopy = 1000;
-  w.form.Sync.DeleteList = {L"C:\\Kvela\\BIN\\x", L"C:\\Kvela\\BIN\\y", L"C:\\Kvela\\BIN\\z", L"C:\\Kvela\\BIN\\w"};
+  w.form.Progress().ShowTotals(3, 1000, 4);
   const std::set<int> copyPanel{Form1::Label2, Form1::PB1, Form1::Label3, Form1::PB2,  Form1::Label4,
                                 Form1::Edit1,  Form1::Label5, Form1::Edit2, Form1::Label6, Form1::Edit3};
 
@@ -306,8 +322,11 @@ TEST_F(ProgressWindowTest, PanelsSwitchHeightsAndWhatTheGroupShows) {
   EXPECT_EQ(BarMaximum(Item(Form1::PB1)), 4);
   EXPECT_EQ(BarPosition(Item(Form1::PB1)), 0);
   EXPECT_EQ(FooterTop(), 188 - 52);
-  w.form.ShowDeleteFile(2, "C:\\Kvela\\BIN\\y");
-  w.form.FlushProgress();
+  // What the run publishes reaches the open panel at the window's next look.
+  w.form.Progress().ShowDeletePanel(true);
+  w.form.Progress().ShowDeleteFile(2, "C:\\Kvela\\BIN\\y");
+  w.form.RefreshFromRun();
+  EXPECT_EQ(OuterHeight(form), 188);
   EXPECT_EQ(BarPosition(Item(Form1::PB1)), 2);
   EXPECT_EQ(Text(Form1::RmtDir), L"C:\\Kvela\\BIN\\y");
 
@@ -322,12 +341,16 @@ TEST_F(ProgressWindowTest, PanelsSwitchHeightsAndWhatTheGroupShows) {
 }
 
 TEST_F(ProgressWindowTest, CountersOfThreeFilesOf100300And600Bytes) {
-  w.form.Sync.FilesToCopy = 3;
-  w.form.Sync.BytesToCopy = 1000;
-  w.form.ShowCopyPanel(true);
+  TRunProgress& run = w.form.Progress();
+  run.ShowTotals(3, 1000, 0);
+  run.ShowPhase(TSyncPhase::Copy);
+  run.ShowCopyPanel(true);
   TCopyProgress progress(3, 1000);
-  w.form.ShowCopyCounters(progress);
-  w.form.FlushProgress();
+  run.ShowCopyCounters(progress);
+  w.form.RefreshFromRun();
+  EXPECT_EQ(Text(Form1::Label1), L"Aktualizuji lokálního klienta Kvely");
+  EXPECT_EQ(OuterHeight(form), 282);
+  EXPECT_EQ(BarMaximum(Item(Form1::PB1)), 3);
   EXPECT_EQ(Text(Form1::Edit1), L"   3    ");
   EXPECT_EQ(Text(Form1::Edit2), L"          1 000");
 
@@ -346,10 +369,10 @@ TEST_F(ProgressWindowTest, CountersOfThreeFilesOf100300And600Bytes) {
     SCOPED_TRACE(s.size);
     const std::string path = "N:\\Kvela\\f" + std::to_string(++n) + ".dat";
     progress.BeginFile(s.size);
-    w.form.ShowCopyFile(progress, path);
+    run.ShowCopyFile(progress, path);
     progress.EndFile();
-    w.form.ShowCopyCounters(progress);
-    w.form.FlushProgress();
+    run.ShowCopyCounters(progress);
+    w.form.RefreshFromRun();
     EXPECT_EQ(BarPosition(Item(Form1::PB1)), s.pb1);
     EXPECT_EQ(BarPosition(Item(Form1::PB2)), s.pb2);
     EXPECT_EQ(Text(Form1::Edit1), s.left);
@@ -359,19 +382,19 @@ TEST_F(ProgressWindowTest, CountersOfThreeFilesOf100300And600Bytes) {
   }
 }
 
-TEST_F(ProgressWindowTest, BurstOfUpdatesEndsExactAfterFlush) {
+TEST_F(ProgressWindowTest, BurstOfUpdatesShowsTheLatestAtTheNextLook) {
   constexpr int kFiles = 2000;
-  w.form.Sync.FilesToCopy = kFiles;
-  w.form.Sync.BytesToCopy = 3 * kFiles;
-  w.form.ShowCopyPanel(true);
+  TRunProgress& run = w.form.Progress();
+  run.ShowTotals(kFiles, 3 * kFiles, 0);
+  run.ShowCopyPanel(true);
   TCopyProgress progress(kFiles, 3 * kFiles);
   for (int i = 0; i < kFiles; ++i) {
     progress.BeginFile(3);
-    w.form.ShowCopyFile(progress, "N:\\Kvela\\f" + std::to_string(i));
+    run.ShowCopyFile(progress, "N:\\Kvela\\f" + std::to_string(i));
     progress.EndFile();
-    w.form.ShowCopyCounters(progress);
+    run.ShowCopyCounters(progress);
   }
-  w.form.FlushProgress();
+  w.form.RefreshFromRun();
   EXPECT_EQ(BarPosition(Item(Form1::PB1)), kFiles);
   EXPECT_EQ(BarPosition(Item(Form1::PB2)), 10000);
   EXPECT_EQ(Text(Form1::Edit1), L"   0    ");
@@ -435,12 +458,13 @@ TEST(ProgressWindowRun, TimerStartsTheRunWhosePhasesTheWindowShowsInOrder) {
   ASSERT_FALSE(seen.Heights.empty());
   EXPECT_EQ(seen.Heights.front(), 113);
   EXPECT_EQ(panels, (std::vector<int>{282, 188}));
-  // As each slow copy began, the window named the file and its size and counted the files before it.
+  // While each slow copy went on, the window named the file and its size, counted the files ended
+  // before it, and counted its bytes as done.
   EXPECT_EQ(w.files.AtCopy,
             (std::vector<Shown>{
-                {1, 0, L"   3    ", L"          1 000", L"            100", L"N:\\Kvela\\a.dat"},
-                {2, 1000, L"   2    ", L"            900", L"            300", L"N:\\Kvela\\Sub\\b.dat"},
-                {3, 4000, L"   1    ", L"            600", L"            600", L"N:\\Kvela\\Sub\\c.dat"}}));
+                {0, 1000, L"   3    ", L"            900", L"            100", L"N:\\Kvela\\a.dat"},
+                {1, 4000, L"   2    ", L"            600", L"            300", L"N:\\Kvela\\Sub\\b.dat"},
+                {2, 10000, L"   1    ", L"              0", L"            600", L"N:\\Kvela\\Sub\\c.dat"}}));
   EXPECT_EQ(w.files.Copies, 3);
   EXPECT_EQ(w.files.Deletes, 2);
   EXPECT_EQ(w.launcher.Starts, std::vector<std::string>{"local C:\\Kvela\\BIN | KvelaGen.exe"});
@@ -461,11 +485,16 @@ TEST(ProgressWindowRun, ClosedBeforeTheTimerEndsWithZeroAndNoRun) {
 TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {
   World w;
   w.files.ThrowOn = L"b.dat";
+  w.form.Sync.CopyWorkers = 4;
   ASSERT_TRUE(w.form.Create());
-  auto answer = std::async(std::launch::async, [] {
+  const HWND form = w.form.Handle();
+  auto answer = std::async(std::launch::async, [form] {
     const HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, L"Chyba"}, kWaitMs);
     if (box == nullptr) return std::wstring(L"<no box>");
     const std::wstring text = MessageBoxText(box);
+    // The user closes the window while the box is open: the exit code stays.
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    Sleep(100);
     (void)PressButton(box, IDOK);
     return text;
   });
@@ -499,6 +528,34 @@ TEST(ProgressWindowRun, ErrorBoxKeepsTheCodeWhenTheWindowIsClosedMeanwhile) {
   EXPECT_EQ(w.form.ExitCode(), 1);
   EXPECT_EQ(w.form.Handle(), nullptr);
   EXPECT_TRUE(w.launcher.Starts.empty());
+}
+
+TEST(ProgressWindowRun, WindowAnswersWhileOneCopyTakesLong) {
+  World w;
+  const UniqueHandle begun(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  w.files.Begun = begun.Get();
+  w.files.Release = release.Get();
+  ASSERT_TRUE(w.form.Create());
+  const HWND form = w.form.Handle();
+  // While the first copy is held, another thread asks the window the way Windows decides whether a
+  // window hangs, and reads what it shows.
+  auto probe = std::async(std::launch::async, [form, &begun, &release] {
+    std::wstring result;
+    if (WaitForSingleObject(begun.Get(), kWaitMs) != WAIT_OBJECT_0) {
+      result = L"<no copy began>";
+    } else {
+      DWORD_PTR answer = 0;
+      const bool answered = SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &answer) != 0;
+      result = answered ? WindowText(GetDlgItem(form, Form1::Label1)) : L"<no answer>";
+    }
+    SetEvent(release.Get());
+    return result;
+  });
+  w.form.Show();
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_EQ(probe.get(), L"Aktualizuji lokálního klienta Kvely");
+  EXPECT_EQ(w.files.Copies, 3);
 }
 
 }  // namespace
