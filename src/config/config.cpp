@@ -108,7 +108,7 @@ void TConfig::UpdateFile() {
 }
 
 std::string TConfig::EntryText(std::string_view key) const {
-  if (ini_) return OnStore([&](auto& store) { return store.ReadString(section_, key, ""); });
+  if (ini_) return ini_->ReadString(section_, key, "");
   return registry_ ? registry_->EntryText(section_, key) : std::string();
 }
 
