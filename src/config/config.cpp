@@ -39,15 +39,12 @@ void TConfig::OpenRegistry(std::unique_ptr<IRegistryTree> tree) {
 
 void TConfig::SetReadOnly(bool readOnly) {
   CheckOpen(false);
-  if (ini_)
-    ini_->SetReadOnly(readOnly);
-  else
-    registry_->SetReadOnly(readOnly);
+  OnStore([&](auto& store) { store.SetReadOnly(readOnly); });
 }
 
 bool TConfig::IsReadOnly() const {
   CheckOpen(false);
-  return ini_ ? ini_->ReadOnly() : registry_->ReadOnly();
+  return OnStore([](auto& store) { return store.ReadOnly(); });
 }
 
 void TConfig::SelectSection(std::string_view section) {
@@ -73,48 +70,46 @@ bool TConfig::IsReady() const { return true; }
 
 std::string TConfig::ReadString(std::string_view key, std::string_view defaultValue) const {
   CheckRead(key);
-  if (!ini_) return registry_->ReadString(section_, key, defaultValue);
-  return ini_->ReadString(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadString(section_, key, defaultValue); });
 }
 
 void TConfig::WriteString(std::string_view key, std::string_view value) {
   CheckWrite(key);
-  if (ini_)
-    ini_->WriteString(section_, key, value);
-  else
-    registry_->WriteString(section_, key, value);
+  OnStore([&](auto& store) { store.WriteString(section_, key, value); });
   modified_ = true;
 }
 
 std::string TConfig::ReadStringAlt(std::string_view key, std::string_view defaultValue) const {
   CheckRead(key);
-  return ini_->ReadStringAlt(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadStringAlt(section_, key, defaultValue); });
 }
 
 void TConfig::WriteStringAlt(std::string_view key, std::string_view value) {
   CheckWrite(key);
-  ini_->WriteStringAlt(section_, key, value);
+  OnStore([&](auto& store) { store.WriteStringAlt(section_, key, value); });
   modified_ = true;
 }
 
 std::string TConfig::ReadMultiline(std::string_view key, std::string_view defaultValue) const {
   CheckRead(key);
-  return ini_->ReadMultiline(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadMultiline(section_, key, defaultValue); });
 }
 
 void TConfig::WriteMultiline(std::string_view key, std::string_view value) {
   CheckWrite(key);
-  ini_->WriteMultiline(section_, key, value);
+  OnStore([&](auto& store) { store.WriteMultiline(section_, key, value); });
   modified_ = true;
 }
 
 void TConfig::UpdateFile() {
   CheckOpen(false);
-  if (ini_)
-    ini_->UpdateFile();
-  else
-    registry_->UpdateFile();
+  OnStore([](auto& store) { store.UpdateFile(); });
   modified_ = false;
+}
+
+std::string TConfig::EntryText(std::string_view key) const {
+  if (ini_) return ini_->ReadString(section_, key, "");
+  return registry_ ? registry_->EntryText(section_, key) : std::string();
 }
 
 void TConfig::Close() {

@@ -131,6 +131,16 @@ private:
   void CheckRead(std::string_view key) const;
   void CheckWrite(std::string_view key);
   [[nodiscard]] IValueCipher& Cipher() const;
+  // Runs the operation on the open backend: the INI file when it is open, else the registry. Both
+  // offer the operations under the same names, so one generic lambda serves both.
+  template <class Operation>
+  auto OnStore(Operation operation) const {
+    if (ini_) return operation(*ini_);
+    if (!registry_) throw EInvalidSection("Zadny config neni otevren");
+    return operation(*registry_);
+  }
+  // The current section's stored value of the key as text, whatever its registry kind.
+  [[nodiscard]] std::string EntryText(std::string_view key) const;
 
   IFileStore& files_;
   std::unique_ptr<TStreamIniFile> ini_;

@@ -19,17 +19,17 @@ struct TSectionRestore {
 
 void TConfig::ReadSections(std::vector<std::string>& names) const {
   CheckOpen(false);
-  ini_->ReadSections(names);
+  OnStore([&](auto& store) { store.ReadSections(names); });
 }
 
 void TConfig::ReadSection(std::string_view section, std::vector<std::string>& names) const {
   CheckOpen(false);
-  ini_->ReadSection(section, names);
+  OnStore([&](auto& store) { store.ReadSection(section, names); });
 }
 
 void TConfig::ReadSectionValues(std::string_view section, std::vector<std::string>& values) const {
   CheckOpen(false);
-  ini_->ReadSectionValues(section, values);
+  OnStore([&](auto& store) { store.ReadSectionValues(section, values); });
 }
 
 void TConfig::ReadSectionKeys(std::string_view section, std::vector<std::string>& names) const {
@@ -39,44 +39,43 @@ void TConfig::ReadSectionKeys(std::string_view section, std::vector<std::string>
 void TConfig::ReadCurrentSectionValues(std::vector<std::string>& values) const {
   CheckOpen(false);
   CheckSection("");
-  ini_->ReadSectionValues(section_, values);
+  OnStore([&](auto& store) { store.ReadSectionValues(section_, values); });
 }
 
 void TConfig::EraseSection(std::string_view section) {
   CheckOpen(true);
-  ini_->EraseSection(section);
+  OnStore([&](auto& store) { store.EraseSection(section); });
   modified_ = true;
 }
 
 void TConfig::DeleteKey(std::string_view section, std::string_view key) {
   CheckOpen(true);
-  ini_->DeleteKey(section, key);
+  OnStore([&](auto& store) { store.DeleteKey(section, key); });
   modified_ = true;
 }
 
 void TConfig::DeleteCurrentKey(std::string_view key) {
   CheckWrite(key);
-  ini_->DeleteKey(section_, key);
+  OnStore([&](auto& store) { store.DeleteKey(section_, key); });
   modified_ = true;
 }
 
 bool TConfig::SectionExists(std::string_view section) const {
   CheckOpen(false);
-  return ini_->SectionExists(section);
+  return OnStore([&](auto& store) { return store.SectionExists(section); });
 }
 
 bool TConfig::KeyExists(std::string_view section, std::string_view key) const {
   CheckOpen(false);
   std::vector<std::string> names;
-  ini_->ReadSection(section, names);
+  OnStore([&](auto& store) { store.ReadSection(section, names); });
   for (const std::string& name : names)
     if (AnsiSameText1250(name, key)) return true;
   return false;
 }
 
 bool TConfig::ValueExists(std::string_view section, std::string_view key) const {
-  CheckOpen(false);
-  return ini_->SectionExists(section) && ini_->ValueExists(section, key);
+  return SectionExists(section) && KeyExists(section, key);
 }
 
 bool TConfig::EraseCurrentSectionIfEmpty() { return EraseSectionIfEmpty(GetSection()); }
@@ -98,7 +97,10 @@ bool TConfig::EraseSectionIfEmpty(std::string_view section) {
 bool TConfig::DeleteKeyIfEmpty(std::string_view section, std::string_view key) {
   const TSectionRestore restore{section_, section_};
   SelectSection(section);
-  if (!ValueExists(section_, key) || !Trim(ReadString(key, "")).empty()) return false;
+  if (!ValueExists(section_, key)) return false;
+  CheckRead(key);
+  // A value of any registry kind counts: a number is not empty for being no text.
+  if (!Trim(EntryText(key)).empty()) return false;
   DeleteCurrentKey(key);
   return true;
 }
@@ -113,30 +115,30 @@ void TConfig::ClearSection(std::string_view section) {
 
 void TConfig::WriteSectionLines(std::string_view section, const std::vector<std::string>& lines) {
   CheckOpen(true);
-  ini_->RewriteSection(section, lines);
+  OnStore([&](auto& store) { store.RewriteSection(section, lines); });
   modified_ = true;
 }
 
 void TConfig::WriteCurrentSectionLines(const std::vector<std::string>& lines) {
   CheckOpen(true);
   CheckSection("");
-  ini_->RewriteSection(section_, lines);
+  OnStore([&](auto& store) { store.RewriteSection(section_, lines); });
   modified_ = true;
 }
 
 void TConfig::Clear() {
   CheckOpen(true);
-  ini_->Clear();
+  OnStore([&](auto& store) { store.Clear(); });
   modified_ = true;
 }
 
 void TConfig::SaveToLines(std::vector<std::string>& lines) const {
   CheckOpen(false);
-  ini_->SaveToLines(lines);
+  OnStore([&](auto& store) { store.SaveToLines(lines); });
 }
 
 void TConfig::LoadFromLines(const std::vector<std::string>& lines) {
   CheckOpen(true);
-  ini_->LoadFromLines(lines);
+  OnStore([&](auto& store) { store.LoadFromLines(lines); });
   modified_ = true;
 }

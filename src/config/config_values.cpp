@@ -8,69 +8,69 @@
 
 int32_t TConfig::ReadInteger(std::string_view key, int32_t defaultValue) const {
   CheckRead(key);
-  return ini_->ReadInteger(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadInteger(section_, key, defaultValue); });
 }
 
 void TConfig::WriteInteger(std::string_view key, int32_t value) {
   CheckWrite(key);
-  ini_->WriteInteger(section_, key, value);
+  OnStore([&](auto& store) { store.WriteInteger(section_, key, value); });
   modified_ = true;
 }
 
 int32_t TConfig::ReadIntegerAlt(std::string_view key, int32_t defaultValue) const {
   CheckRead(key);
-  return ini_->ReadIntegerAlt(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadIntegerAlt(section_, key, defaultValue); });
 }
 
 void TConfig::WriteIntegerAlt(std::string_view key, int32_t value) {
   CheckWrite(key);
-  ini_->WriteIntegerAlt(section_, key, value);
+  OnStore([&](auto& store) { store.WriteIntegerAlt(section_, key, value); });
   modified_ = true;
 }
 
 int32_t TConfig::ReadIntegerAlt2(std::string_view key, int32_t defaultValue) const {
   CheckRead(key);
-  return ini_->ReadIntegerAlt2(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadIntegerAlt2(section_, key, defaultValue); });
 }
 
 void TConfig::WriteIntegerAlt2(std::string_view key, int32_t value) {
   CheckWrite(key);
-  ini_->WriteIntegerAlt2(section_, key, value);
+  OnStore([&](auto& store) { store.WriteIntegerAlt2(section_, key, value); });
   modified_ = true;
 }
 
 int64_t TConfig::ReadInt64(std::string_view key, int64_t defaultValue) const {
   CheckRead(key);
-  return ini_->ReadInt64(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadInt64(section_, key, defaultValue); });
 }
 
 void TConfig::WriteInt64(std::string_view key, int64_t value) {
   CheckWrite(key);
-  ini_->WriteInt64(section_, key, value);
+  OnStore([&](auto& store) { store.WriteInt64(section_, key, value); });
   modified_ = true;
 }
 
 double TConfig::ReadFloat(std::string_view key, double defaultValue) const {
   CheckRead(key);
-  return ini_->ReadFloat(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadFloat(section_, key, defaultValue); });
 }
 
 void TConfig::WriteFloat(std::string_view key, double value) {
   CheckWrite(key);
-  ini_->WriteFloat(section_, key, value);
+  OnStore([&](auto& store) { store.WriteFloat(section_, key, value); });
   modified_ = true;
 }
 
 bool TConfig::ReadBool(std::string_view key, bool defaultValue) const {
   CheckRead(key);
-  return ini_->ReadBool(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadBool(section_, key, defaultValue); });
 }
 
 bool TConfig::ReadBoolAlt(std::string_view key, bool defaultValue) const { return ReadBool(key, defaultValue); }
 
 void TConfig::WriteBool(std::string_view key, bool value) {
   CheckWrite(key);
-  ini_->WriteBool(section_, key, value);
+  OnStore([&](auto& store) { store.WriteBool(section_, key, value); });
   modified_ = true;
 }
 
@@ -78,29 +78,29 @@ void TConfig::WriteBoolAlt(std::string_view key, bool value) { WriteBool(key, va
 
 size_t TConfig::ReadBinary(std::string_view key, TByteStream& stream) const {
   CheckRead(key);
-  return ini_->ReadBinaryStream(section_, key, stream);
+  return OnStore([&](auto& store) { return store.ReadBinaryStream(section_, key, stream); });
 }
 
 void TConfig::WriteBinary(std::string_view key, const TByteStream& stream) {
   CheckWrite(key);
-  ini_->WriteBinaryStream(section_, key, stream);
+  OnStore([&](auto& store) { store.WriteBinaryStream(section_, key, stream); });
   modified_ = true;
 }
 
 TDateTime TConfig::ReadDate(std::string_view key, TDateTime defaultValue) const {
   CheckRead(key);
-  return ini_->ReadDate(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadDate(section_, key, defaultValue); });
 }
 
 void TConfig::WriteDate(std::string_view key, TDateTime value) {
   CheckWrite(key);
-  ini_->WriteDate(section_, key, value);
+  OnStore([&](auto& store) { store.WriteDate(section_, key, value); });
   modified_ = true;
 }
 
 void TConfig::WriteTime(std::string_view key, TDateTime value) {
   CheckWrite(key);
-  ini_->WriteTime(section_, key, value);
+  OnStore([&](auto& store) { store.WriteTime(section_, key, value); });
   modified_ = true;
 }
 
@@ -141,14 +141,14 @@ TDateTime TConfig::ReadDateTimeText(std::string_view key, TDateTime defaultValue
 
 TDateTime TConfig::ReadDateTime(std::string_view key, TDateTime defaultValue) const {
   CheckRead(key);
-  return ini_->ReadDateTime(section_, key, defaultValue);
+  return OnStore([&](auto& store) { return store.ReadDateTime(section_, key, defaultValue); });
 }
 
 void TConfig::WriteDateTimeText(std::string_view key, TDateTime value) { WriteString(key, DateTimeText(value)); }
 
 void TConfig::WriteDateTime(std::string_view key, TDateTime value) {
   CheckWrite(key);
-  ini_->WriteDateTime(section_, key, value);
+  OnStore([&](auto& store) { store.WriteDateTime(section_, key, value); });
   modified_ = true;
 }
 

@@ -118,6 +118,12 @@ void TRegistryConfig::WriteString(std::string_view section, std::string_view key
   WriteValue(section, key, TConfigValue::OfText(std::string(value)));
 }
 
+std::string TRegistryConfig::EntryText(std::string_view section, std::string_view key) const {
+  const TCachedSection* cached = FindSection(section);
+  const TCachedValue* value = cached != nullptr && !IsRegistryCommentName(key) ? FindValue(*cached, key) : nullptr;
+  return value != nullptr ? ConfigValueText(value->Value) : std::string();
+}
+
 void TRegistryConfig::ReadSections(std::vector<std::string>& names) const {
   names.clear();
   for (size_t i = 1; i < sections_.size(); ++i) names.push_back(sections_[i].Name);

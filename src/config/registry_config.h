@@ -6,6 +6,8 @@
 // "_comment_$_global" under the key for the file's block, "_comment_$_<section>" under the key for
 // the block above a section's header, "<key>_$_comment" in the section for the block above a key and
 // "_$_comment" in the section for its trailing block. They are not entries: listings leave them out.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +18,10 @@
 #include "config/config_value.h"
 #include "config/ini_comment_layout.h"
 #include "config/registry_tree.h"
+#include "config/text_values.h"
+#include "config/typed_values.h"
 
-class TRegistryConfig {
+class TRegistryConfig : public TTextValues<TRegistryConfig> {
 public:
   // Loads every section and value; a key that cannot be read gives an empty configuration.
   explicit TRegistryConfig(std::unique_ptr<IRegistryTree> tree);
@@ -36,6 +40,31 @@ public:
   [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // Any value as the text of an INI entry (ConfigValueText); the empty text when missing.
+  [[nodiscard]] std::string EntryText(std::string_view section, std::string_view key) const;
+
+  // Typed values of their own registry kinds (registry_config_values.cpp); numbers, yes/no values,
+  // dates and times come from TTextValues as text values. A value of another kind reads as the default.
+  // Expandable text (REG_EXPAND_SZ), kept unexpanded.
+  [[nodiscard]] std::string ReadStringAlt(std::string_view section, std::string_view key,
+                                          std::string_view defaultValue) const;
+  void WriteStringAlt(std::string_view section, std::string_view key, std::string_view value);
+  // Multi-line text (REG_MULTI_SZ): one string per line, given back joined by CR LF.
+  [[nodiscard]] std::string ReadMultiline(std::string_view section, std::string_view key,
+                                          std::string_view defaultValue) const;
+  void WriteMultiline(std::string_view section, std::string_view key, std::string_view value);
+  // REG_DWORD.
+  [[nodiscard]] int32_t ReadIntegerAlt(std::string_view section, std::string_view key, int32_t defaultValue) const;
+  void WriteIntegerAlt(std::string_view section, std::string_view key, int32_t value);
+  // REG_DWORD_BIG_ENDIAN.
+  [[nodiscard]] int32_t ReadIntegerAlt2(std::string_view section, std::string_view key, int32_t defaultValue) const;
+  void WriteIntegerAlt2(std::string_view section, std::string_view key, int32_t value);
+  // REG_QWORD.
+  [[nodiscard]] int64_t ReadInt64(std::string_view section, std::string_view key, int64_t defaultValue) const;
+  void WriteInt64(std::string_view section, std::string_view key, int64_t value);
+  // REG_BINARY: the bytes go in at the stream's position (which stays), as with the INI file.
+  size_t ReadBinaryStream(std::string_view section, std::string_view key, TByteStream& stream) const;
+  void WriteBinaryStream(std::string_view section, std::string_view key, const TByteStream& stream);
 
   void ReadSections(std::vector<std::string>& names) const;
   // The section's entry names, in order.

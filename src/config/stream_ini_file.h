@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/text_values.h"
 #include "config/typed_values.h"
 #include "system/date_time.h"
 #include "system/file_store.h"
@@ -21,7 +22,7 @@ struct TIniSection {
   std::vector<std::string> Entries;
 };
 
-class TStreamIniFile {
+class TStreamIniFile : public TTextValues<TStreamIniFile> {
 public:
   TStreamIniFile(IFileStore& files, bool commentSpace);
   ~TStreamIniFile();
@@ -51,25 +52,12 @@ public:
   // folder part; failures to write are not reported.
   void UpdateFile();
 
-  // Typed values, each stored as text through ReadString and WriteString; a malformed text reads as
-  // the default.
-  [[nodiscard]] int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const;
-  void WriteInteger(std::string_view section, std::string_view key, int32_t value);
-  [[nodiscard]] bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
-  // Keeps the style of the stored value: On/Off, Yes/No, Ano/Ne, 1/0, else True/False.
-  void WriteBool(std::string_view section, std::string_view key, bool value);
+  // Numbers, yes/no values, dates and times come from TTextValues; the rest of the typed values are
+  // stored as text through ReadString and WriteString too.
   // Adds the stored bytes at the stream's position (which stays); the bytes from there to the end.
   size_t ReadBinaryStream(std::string_view section, std::string_view key, TByteStream& stream) const;
-  [[nodiscard]] TDateTime ReadDate(std::string_view section, std::string_view key, TDateTime defaultValue) const;
-  [[nodiscard]] TDateTime ReadDateTime(std::string_view section, std::string_view key, TDateTime defaultValue) const;
-  [[nodiscard]] double ReadFloat(std::string_view section, std::string_view key, double defaultValue) const;
-  [[nodiscard]] TDateTime ReadTime(std::string_view section, std::string_view key, TDateTime defaultValue) const;
   // The bytes from the stream's position to its end, as hexadecimal digits.
   void WriteBinaryStream(std::string_view section, std::string_view key, const TByteStream& stream);
-  void WriteDate(std::string_view section, std::string_view key, TDateTime value);
-  void WriteDateTime(std::string_view section, std::string_view key, TDateTime value);
-  void WriteFloat(std::string_view section, std::string_view key, double value);
-  void WriteTime(std::string_view section, std::string_view key, TDateTime value);
   // Entry names of the section in order (an entry without "=" gives an empty name).
   void ReadSection(std::string_view section, std::vector<std::string>& names) const;
   // Names of all sections in order, repeated names included.
@@ -112,9 +100,6 @@ public:
   [[nodiscard]] const std::vector<TIniSection>& Sections() const { return sections_; }
   // The comment keeper; null while nothing was loaded and no section was written back.
   [[nodiscard]] TCommentedCache* Comments() const { return comments_.get(); }
-  // The number and date formats of the system, for ReadFloat, ReadDate and the like.
-  [[nodiscard]] const TFormatSettings& FormatSettings() const { return formats_; }
-  void SetFormatSettings(const TFormatSettings& formats) { formats_ = formats; }
 
 private:
   [[nodiscard]] bool SameName(std::string_view a, std::string_view b) const;
@@ -138,5 +123,4 @@ private:
   bool loadFailed_ = false;
   bool utf8File_ = false;
   std::unique_ptr<TCommentedCache> comments_;
-  TFormatSettings formats_;
 };

@@ -1,5 +1,5 @@
-// TStreamIniFile's typed values and its operations on whole sections. Every value is stored as text
-// through ReadString and WriteString, so the file format is the same for all of them.
+// TStreamIniFile's further typed values and its operations on whole sections. Every value is stored
+// as text through ReadString and WriteString, so the file format is the same for all of them.
 #include <cmath>
 
 #include "config/ansi_case.h"
@@ -12,15 +12,6 @@ namespace {
 const std::string kMissing(1, '\0');
 
 }  // namespace
-
-int32_t TStreamIniFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {
-  int32_t value = 0;
-  return ParseInteger32(ReadString(section, key, kMissing), value) ? value : defaultValue;
-}
-
-void TStreamIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
-  WriteString(section, key, std::to_string(value));
-}
 
 int32_t TStreamIniFile::ReadIntegerAlt(std::string_view section, std::string_view key, int32_t defaultValue) const {
   return ReadInteger(section, key, defaultValue);
@@ -47,66 +38,11 @@ void TStreamIniFile::WriteInt64(std::string_view section, std::string_view key, 
   WriteString(section, key, std::to_string(value));
 }
 
-bool TStreamIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
-  return BoolFromText(ReadString(section, key, defaultValue ? "True" : "False"));
-}
-
-void TStreamIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  WriteString(section, key, BoolText(value, ReadString(section, key, "")));
-}
-
-double TStreamIniFile::ReadFloat(std::string_view section, std::string_view key, double defaultValue) const {
-  double value = 0;
-  return ParseFloat(ReadString(section, key, kMissing), formats_, value) ? value : defaultValue;
-}
-
-void TStreamIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
-  WriteString(section, key, FloatText(value, formats_));
-}
-
-TDateTime TStreamIniFile::ReadDate(std::string_view section, std::string_view key, TDateTime defaultValue) const {
-  const std::string text = ReadString(section, key, "");
-  TDateTime value = 0;
-  if (text.empty() || !ReadStoredDate(text, formats_, value)) return defaultValue;
-  return value;
-}
-
-void TStreamIniFile::WriteDate(std::string_view section, std::string_view key, TDateTime value) {
-  WriteString(section, key, DatePictureText(value, "yyyy-mm-dd"));
-}
-
-TDateTime TStreamIniFile::ReadTime(std::string_view section, std::string_view key, TDateTime defaultValue) const {
-  const std::string text = ReadString(section, key, "");
-  int seconds = 0;
-  if (!text.empty() && ReadTimePicture(text, "hh:mm:ss", seconds)) return seconds / 86400.0;
-  TDateTime value = 0;
-  if (!text.empty() && ReadSystemTime(text, formats_, value)) return value;
-  return defaultValue;
-}
-
-void TStreamIniFile::WriteTime(std::string_view section, std::string_view key, TDateTime value) {
-  WriteString(section, key, TimePictureText(value, "hh:mm:ss"));
-}
-
-TDateTime TStreamIniFile::ReadDateTime(std::string_view section, std::string_view key, TDateTime defaultValue) const {
-  TDateTime value = 0;
-  return ReadSystemDateTime(ReadString(section, key, ""), formats_, value) ? value : defaultValue;
-}
-
-void TStreamIniFile::WriteDateTime(std::string_view section, std::string_view key, TDateTime value) {
-  WriteString(section, key, SystemDateTimeText(value, formats_));
-}
-
 size_t TStreamIniFile::ReadBinaryStream(std::string_view section, std::string_view key, TByteStream& stream) const {
   std::vector<unsigned char> bytes;
   const std::string text = ReadString(section, key, "");
   if (text.empty() || !ParseHex(text, bytes)) return 0;
-  // The stored bytes replace what stands from the position on; the position stays.
-  const size_t position = stream.Position < stream.Bytes.size() ? stream.Position : stream.Bytes.size();
-  stream.Bytes.resize(position);
-  stream.Bytes.insert(stream.Bytes.end(), bytes.begin(), bytes.end());
-  stream.Position = position;
-  return stream.Bytes.size() - position;
+  return PutBytesAtPosition(stream, bytes);
 }
 
 void TStreamIniFile::WriteBinaryStream(std::string_view section, std::string_view key, const TByteStream& stream) {

@@ -382,6 +382,14 @@ TDateTime DateTimeFromText(std::string_view text) {
   return WithSeconds(date, seconds);
 }
 
+size_t PutBytesAtPosition(TByteStream& stream, const std::vector<unsigned char>& bytes) {
+  const size_t position = stream.Position < stream.Bytes.size() ? stream.Position : stream.Bytes.size();
+  stream.Bytes.resize(position);
+  stream.Bytes.insert(stream.Bytes.end(), bytes.begin(), bytes.end());
+  stream.Position = position;
+  return stream.Bytes.size() - position;
+}
+
 std::string HexText(const unsigned char* bytes, size_t count) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text;

@@ -65,6 +65,10 @@ bool ReadStoredDate(std::string_view text, const TFormatSettings& formats, TDate
 // is not valid, midnight when the time is missing or not valid.
 TDateTime DateTimeFromText(std::string_view text);
 
+// The bytes replace what stands from the stream's position to its end; the position stays. The count
+// of bytes from the position on.
+size_t PutBytesAtPosition(TByteStream& stream, const std::vector<unsigned char>& bytes);
+
 // Two upper-case hexadecimal digits per byte.
 std::string HexText(const unsigned char* bytes, size_t count);
 // False for an odd count of digits or a character that is no hexadecimal digit.

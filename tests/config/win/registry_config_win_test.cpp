@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -103,6 +105,47 @@ TEST_F(RegistryConfigTest, EveryValueTypeWrittenAndReadBack) {
   config.SelectSection("typy");
   EXPECT_EQ(config.ReadString("text", "-"), "\xC8" "esk\xFD text");
   EXPECT_EQ(config.ReadString("dword", "-"), "-");
+}
+
+// TConfig's typed operations land in the registry as the registry types of their kinds and read
+// back from a fresh open.
+TEST_F(RegistryConfigTest, TypedOperationsOfTConfigUseTheirRegistryTypes) {
+  {
+    TConfig config(files);
+    Open(config);
+    config.SelectSection("typy");
+    config.WriteInteger("integer", -7);
+    config.WriteStringAlt("expand", "%TEMP%\\kvela");
+    config.WriteMultiline("multi", "prvn\xED\r\n\r\nt\xF8" "et\xED");
+    config.WriteIntegerAlt("dword", -2);
+    config.WriteIntegerAlt2("bigendian", 0x12345678);
+    config.WriteInt64("qword", 0x0102030405060708LL);
+    const unsigned char bytes[] = {0, 1, 0xFE, 0xFF};
+    config.WriteBuffer("binary", bytes, sizeof bytes);
+  }  // saved when destroyed
+  const std::pair<const wchar_t*, DWORD> types[] = {
+      {L"integer", REG_SZ}, {L"expand", REG_EXPAND_SZ}, {L"multi", REG_MULTI_SZ}, {L"dword", REG_DWORD},
+      {L"bigendian", REG_DWORD_BIG_ENDIAN}, {L"qword", REG_QWORD}, {L"binary", REG_BINARY}};
+  for (const auto& [name, type] : types) {
+    const std::optional<TRegistryData> raw = Raw("typy", name);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->Type, type);
+  }
+  EXPECT_EQ(Raw("typy", L"bigendian")->Bytes, "\x12\x34\x56\x78"s);
+
+  TConfig config(files);
+  Open(config);
+  config.SelectSection("typy");
+  EXPECT_EQ(config.ReadInteger("integer", 0), -7);
+  EXPECT_EQ(config.ReadStringAlt("expand", ""), "%TEMP%\\kvela");
+  EXPECT_EQ(config.ReadMultiline("multi", ""), "prvn\xED\r\n\r\nt\xF8" "et\xED");
+  EXPECT_EQ(config.ReadIntegerAlt("dword", 0), -2);
+  EXPECT_EQ(config.ReadIntegerAlt2("bigendian", 0), 0x12345678);
+  EXPECT_EQ(config.ReadInt64("qword", 0), 0x0102030405060708LL);
+  unsigned char buffer[4] = {};
+  EXPECT_TRUE(config.ReadBuffer("binary", buffer, sizeof buffer));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), "\0\x01\xFE\xFF"s);
+  EXPECT_EQ(config.ReadIntegerAlt("qword", 5), 5);  // another type reads as absent
 }
 
 TEST_F(RegistryConfigTest, ValuesWrittenByOtherProgramsAreRead) {
