@@ -77,11 +77,18 @@ RunningProcess StartProgram(const ProgramStart& start) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   const wchar_t* folder = start.WorkingFolder.empty() ? nullptr : start.WorkingFolder.c_str();
-  if (!CreateProcessW(start.Program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
-                      &info)) {
+  // Wine now and then refuses a start with ERROR_INTERNAL_ERROR while an earlier process of the same
+  // program is still being torn down; a moment later the same start goes through.
+  for (int attempt = 1;; ++attempt) {
+    std::vector<wchar_t> line = buffer;
+    if (CreateProcessW(start.Program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                       &info))
+      break;
     result.startError_ = GetLastError();
-    return result;
+    if (result.startError_ != ERROR_INTERNAL_ERROR || attempt == 20) return result;
+    Sleep(100);
   }
+  result.startError_ = 0;
   CloseHandle(info.hThread);
   result.process_ = UniqueHandle(info.hProcess);
   result.id_ = info.dwProcessId;
