@@ -28,6 +28,7 @@
 #include "client/win/win_folder_lister.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
+#include "support/win/folder_tree.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/test_text.h"
 
@@ -36,25 +37,6 @@ namespace {
 using Tree = std::map<std::wstring, std::string>;
 constexpr char kFolder[] = "<folder>";
 
-// Every file below the folder with its bytes, and every folder as "<folder>", by relative path.
-void CollectTree(const std::wstring& folder, const std::wstring& prefix, Tree& tree) {
-  for (const std::wstring& name : FolderEntryNames(folder)) {
-    const std::wstring path = folder + L"\\" + name;
-    const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      tree[prefix + name] = kFolder;
-      CollectTree(path, prefix + name + L"\\", tree);
-    } else {
-      tree[prefix + name] = ReadFileBytes(path).value_or("<unreadable>");
-    }
-  }
-}
-
-Tree TreeOf(const std::wstring& folder) {
-  Tree tree;
-  CollectTree(folder, L"", tree);
-  return tree;
-}
 
 std::string Shown(const std::string& bytes) {
   return bytes.size() <= 40 ? "\"" + bytes + "\"" : std::to_string(bytes.size()) + " bytes";

@@ -17,6 +17,7 @@
 #include "support/win/host_alias.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
+#include "support/win/folder_tree.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/test_text.h"
 #include "support/win/ui_driver.h"
@@ -53,25 +54,6 @@ bool SetWriteTime(const std::wstring& path, WORD year, WORD month, WORD day, WOR
   return file && SetFileTime(file.Get(), nullptr, nullptr, &ft) != FALSE;
 }
 
-// Every file below the folder with its bytes, and every folder as "<folder>", by relative path.
-void CollectTree(const std::wstring& folder, const std::wstring& prefix, std::map<std::wstring, std::string>& tree) {
-  for (const std::wstring& name : FolderEntryNames(folder)) {
-    const std::wstring path = folder + L"\\" + name;
-    const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      tree[prefix + name] = "<folder>";
-      CollectTree(path, prefix + name + L"\\", tree);
-    } else {
-      tree[prefix + name] = ReadFileBytes(path).value_or("<unreadable>");
-    }
-  }
-}
-
-std::map<std::wstring, std::string> TreeOf(const std::wstring& folder) {
-  std::map<std::wstring, std::string> tree;
-  CollectTree(folder, L"", tree);
-  return tree;
-}
 
 // Sets the environment a started program inherits, and removes it again.
 class ScopedVariables {
