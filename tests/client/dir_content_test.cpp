@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ItemState::Missing},
         AddCase{"a local folder of that name", L"data", LocalEntry{L"data", 0, Noon, faDirectory}, true,
                 ItemState::Differs}),
-    [](const testing::TestParamInfo<AddCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<AddCase>& param) { return "Case" + std::to_string(param.index); });
 
 TEST(DirContentTest, KeepsItemsInOrderWithTheirRecordsAndStates) {
   FakeFolderLister files;

@@ -352,8 +352,8 @@ TEST_P(FolderScanMethodTest, DotsAreToldByTheirWideNames) {
 
 INSTANTIATE_TEST_SUITE_P(BothMethods, FolderScanMethodTest,
                          testing::Values(TScanMethod::ListingAndMap, TScanMethod::LookUpPerFile),
-                         [](const testing::TestParamInfo<TScanMethod>& info) {
-                           return info.param == TScanMethod::ListingAndMap ? "ListingAndMap" : "LookUpPerFile";
+                         [](const testing::TestParamInfo<TScanMethod>& param) {
+                           return param.param == TScanMethod::ListingAndMap ? "ListingAndMap" : "LookUpPerFile";
                          });
 
 TEST(FolderScanTest, ListingAndMapGivesTheSnapshotOfLookUpPerFile) {

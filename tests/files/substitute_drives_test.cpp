@@ -204,8 +204,8 @@ protected:
     drives.Drives['F'] = Network();
   }
   // The subst command for this mapping brings the letter up after the given time.
-  void SubstMapsAfter(char letter, const std::string& folder, uint32_t milliseconds) {
-    drives.OnCommand[*SubstMapArguments(letter, folder)] = {letter, Subst(folder), milliseconds};
+  void SubstMapsAfter(char letter, const std::string& target, uint32_t milliseconds) {
+    drives.OnCommand[*SubstMapArguments(letter, target)] = {letter, Subst(target), milliseconds};
   }
 
   FakeDriveSystem drives;

@@ -62,11 +62,12 @@ TEST(CaseCz, EveryOtherByteIsUnchanged) {
   for (int c = 0; c < 256; ++c) {
     const bool ascii = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (ascii || inPair[c]) continue;
-    EXPECT_EQ(UpperCaseCz(Byte(c)), Byte(c)) << "byte " << c;
-    EXPECT_EQ(LowerCaseCz(Byte(c)), Byte(c)) << "byte " << c;
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_EQ(UpperCaseCz(Byte(byte)), Byte(byte)) << "byte " << c;
+    EXPECT_EQ(LowerCaseCz(Byte(byte)), Byte(byte)) << "byte " << c;
   }
   // Ą/ą (0xA5/0xB9), ß (0xDF), Ł/ł (0xA3/0xB3), Ś/ś (0x8C/0x9C) are not among the 21 pairs.
-  for (unsigned char c : {0xA5, 0xB9, 0xDF, 0xA3, 0xB3, 0x8C, 0x9C, 0x8F, 0x9F, 0xD0, 0xF0, 0xFF}) {
+  for (unsigned char c : std::initializer_list<unsigned char>{0xA5, 0xB9, 0xDF, 0xA3, 0xB3, 0x8C, 0x9C, 0x8F, 0x9F, 0xD0, 0xF0, 0xFF}) {
     EXPECT_EQ(UpperCaseCz(Byte(c)), Byte(c)) << std::hex << int(c);
     EXPECT_EQ(LowerCaseCz(Byte(c)), Byte(c)) << std::hex << int(c);
   }
