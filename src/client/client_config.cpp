@@ -10,7 +10,7 @@
 
 std::string ConfigFileName(IClientEnvironment& env) {
   std::string& remembered = env.State().ClientIniPath;
-  std::string path = remembered.empty() ? ChangeExt(env.OwnProgramPath(), "ini") : remembered;
+  std::string path = remembered.empty() ? ChangeExt(env.OwnProgramPath(), ClientIni::Extension) : remembered;
   if (!env.FileExists(path) && env.FileExists(ClientIni::FallbackPath)) {
     path = ClientIni::FallbackPath;
     remembered = path;

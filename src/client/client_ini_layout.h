@@ -21,8 +21,9 @@ inline constexpr const char* SkipKey = "skip";           // the skip list's last
 
 inline constexpr const char* CheckDatePicture = "yyyy-mm-dd";
 
-// The configuration's name in the installed client's folder, and the place looked at when the
-// program's own configuration is missing.
+// The configuration is the program's own path with this extension; its name in the installed
+// client's folder; and the place looked at when the program's own configuration is missing.
+inline constexpr const char* Extension = "ini";
 inline constexpr const char* FileName = "KvelaClient.ini";
 inline constexpr const char* FallbackPath = "C:\\KvelaClient\\KvelaClient.ini";
 

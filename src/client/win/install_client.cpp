@@ -180,7 +180,7 @@ void TellInstalledElsewhere(const std::string& target) {
 void InstallClient(TClientState& state, const std::string& localDir, const std::string& networkDir,
                    const std::string& appCommand, bool fromDialog) {
   const std::string ownPath = OwnProgramPath();
-  const std::string ownIni = ChangeExt(ownPath, "ini");
+  const std::string ownIni = ChangeExt(ownPath, ClientIni::Extension);
   WriteOwnConfiguration(ownIni, localDir, networkDir, appCommand);
 
   const std::string target = RemoveBackslash(localDir);
