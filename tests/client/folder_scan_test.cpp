@@ -382,6 +382,7 @@ TEST(FolderScanTest, ListingAndMapGivesTheSnapshotOfLookUpPerFile) {
     v.Change(fast);
     EXPECT_EQ(Scan(fast, TScanMethod::ListingAndMap, v.SkipList), Scan(slow, TScanMethod::LookUpPerFile, v.SkipList))
         << v.What;
+    EXPECT_GT(slow.LookUps, 0) << v.What << ": the reference looks each name up";
   }
 
   // One listing per network folder and per existing local folder, and no look-ups.
