@@ -5,7 +5,6 @@
 #include <string>
 
 #include "client/client_state.h"
-
 #include "system/date_time.h"
 #include "system/file_store.h"
 

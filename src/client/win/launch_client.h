@@ -2,8 +2,8 @@
 // Starting the ERP main program, from the local BIN folder or from the network folder. The result is
 // the exit code the process ends with: 0 for the local start, 1 for the network start, whether or not
 // the start succeeded. With useErrorLevel (the /useerrorlevel switch) or after an installation into
-// another folder (the state's InstalledElsewhere) nothing is started and nothing is shown; the exit code alone
-// tells a calling batch file which start to make.
+// another folder (the state's InstalledElsewhere) nothing is started and nothing is shown; the exit
+// code alone tells a calling batch file which start to make.
 #include <string>
 
 #include "client/client_state.h"
