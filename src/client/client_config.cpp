@@ -1,7 +1,7 @@
 #include "client/client_config.h"
 
 #include "client/app_command.h"
-#include "client/client_state.h"
+#include "client/client_ini_layout.h"
 #include "client/update_log.h"
 #include "config/config.h"
 #include "system/paths.h"
@@ -9,10 +9,11 @@
 #include "system/text_lines.h"
 
 std::string ConfigFileName(IClientEnvironment& env) {
-  std::string path = ClientIniPath.empty() ? ChangeExt(env.OwnProgramPath(), "ini") : ClientIniPath;
-  if (!env.FileExists(path) && env.FileExists(FallbackIniPath)) {
-    path = FallbackIniPath;
-    ClientIniPath = path;
+  std::string& remembered = env.State().ClientIniPath;
+  std::string path = remembered.empty() ? ChangeExt(env.OwnProgramPath(), ClientIni::Extension) : remembered;
+  if (!env.FileExists(path) && env.FileExists(ClientIni::FallbackPath)) {
+    path = ClientIni::FallbackPath;
+    remembered = path;
   }
   return path;
 }
@@ -45,26 +46,30 @@ std::string TwoValues(const char* leadIn, const std::string& first, const std::s
   return leadIn + Quoted(first) + " <> " + Quoted(second);
 }
 
-}  // namespace
+// Section "dates" as the last successful synchronisation left it.
+struct TStoredDates {
+  std::string Marker;
+  std::string Check;
+  std::string Skip;
+};
 
-int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup) {
-  setup = TClientSetup{};
+// The three values of section "dirs" go into the setup; every missing key reads as empty.
+TStoredDates ReadConfiguration(TConfig& config, TClientSetup& setup) {
+  config.SelectSection(ClientIni::DirsSection);
+  setup.LocalDir = config.ReadString(ClientIni::LocalKey, "");
+  setup.NetworkDir = config.ReadString(ClientIni::NetworkKey, "");
+  setup.AppCommand = config.ReadString(ClientIni::AppKey, "");
+  config.SelectSection(ClientIni::DatesSection);
+  TStoredDates stored;
+  stored.Marker = config.ReadString(ClientIni::MarkerKey, "");
+  stored.Check = config.ReadString(ClientIni::CheckKey, "");
+  stored.Skip = config.ReadString(ClientIni::SkipKey, "");
+  return stored;
+}
 
-  TConfig config(env.Files());
-  config.OpenIniFile(ConfigFileName(env));
-  config.SetReadOnly(true);
-  config.SelectSection("dirs");
-  setup.LocalDir = config.ReadString("local", "");
-  setup.NetworkDir = config.ReadString("network", "");
-  setup.AppCommand = config.ReadString("app", "");
-  config.SelectSection("dates");
-  const std::string storedMarker = config.ReadString("kvelaupdate", "");
-  const std::string storedCheck = config.ReadString("check", "");
-  const std::string storedSkip = config.ReadString("skip", "");
-
-  // The dialog shows what was read, so the outputs keep a partial configuration.
-  if (setup.LocalDir.empty() || setup.NetworkDir.empty()) return NotConfigured;
-
+// The marker text and the skip list of the network folder into the setup; returns the skip list's
+// date, empty without a readable skip list.
+std::string ReadNetworkControls(IClientEnvironment& env, TClientSetup& setup) {
   const std::string network = AddBackslash(setup.NetworkDir);
   const std::string markerPath = network + MarkerFileName;
   if (env.FileExists(markerPath)) setup.MarkerText = ReadMarkerText(env, markerPath);
@@ -78,45 +83,89 @@ int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup) {
     else
       setup.SkipList.clear();
   }
+  return skipDate;
+}
 
+// What the start decided, and what it has to do about it.
+struct TDecision {
+  int Result = UpToDate;
+  bool ByMarker = false;      // the marker alone decided: nothing else is looked at or done
+  bool ForgetMarker = false;  // the stored marker text is to be emptied
+  std::vector<std::string> Reasons;  // the update log's lines, in this order
+};
+
+// Looks only; writes nothing.
+TDecision Decide(IClientEnvironment& env, const TClientSetup& setup, const TStoredDates& stored,
+                 const std::string& skipDate) {
+  TDecision decision;
   // While a marker exists it alone decides: no daily update, no other check.
   if (!setup.MarkerText.empty()) {
-    if (setup.MarkerText == storedMarker) return UpToDate;
-    WriteUpdateLog(env, TwoValues("Server Request Update: ", storedMarker, setup.MarkerText));
-    return UpdateNeeded;
+    decision.ByMarker = true;
+    if (setup.MarkerText != stored.Marker) {
+      decision.Result = UpdateNeeded;
+      decision.Reasons.push_back(TwoValues("Server Request Update: ", stored.Marker, setup.MarkerText));
+    }
+    return decision;
   }
 
-  if (!storedMarker.empty()) {
-    // The marker is gone: forget it, so that a new marker with the same text counts again.
-    config.SetReadOnly(false);
-    config.SelectSection("dates");
-    config.WriteString("kvelaupdate", "");
-    config.UpdateFile();
+  // The marker is gone: forget it, so that a new marker with the same text counts again.
+  decision.ForgetMarker = !stored.Marker.empty();
+  const std::string today = FormatDatePicture(ClientIni::CheckDatePicture, env.Now());
+  if (stored.Check != today) {
+    decision.Result = UpdateNeeded;
+    decision.Reasons.push_back(TwoValues("Daily Update: ", stored.Check, today));
   }
-
-  int result = UpToDate;
-  const std::string today = FormatDatePicture("yyyy-mm-dd", env.Now());
-  if (storedCheck != today) {
-    result = UpdateNeeded;
-    WriteUpdateLog(env, TwoValues("Daily Update: ", storedCheck, today));
+  if (skipDate != stored.Skip) {
+    decision.Result = UpdateNeeded;
+    decision.Reasons.push_back(TwoValues("SkipList updated: ", stored.Skip, skipDate));
   }
-  if (skipDate != storedSkip) {
-    WriteUpdateLog(env, TwoValues("SkipList updated: ", storedSkip, skipDate));
-    result = UpdateNeeded;
-  }
-  const std::string localBin = AddBackslash(setup.LocalDir) + "BIN";
-  if (result == UpToDate) {
+  if (decision.Result == UpToDate) {
     std::string program, parameters;
     SplitAppCommand(setup.AppCommand, program, parameters);
-    const std::string programPath = localBin + "\\" + program;
+    const std::string programPath = BinDirOf(setup.LocalDir) + "\\" + program;
     if (!env.FileExists(programPath)) {
-      result = UpdateNeeded;
-      WriteUpdateLog(env, "KvelaGen missing: " + Quoted(programPath));
+      decision.Result = UpdateNeeded;
+      decision.Reasons.push_back("KvelaGen missing: " + Quoted(programPath));
     }
   }
-  config.Close();
+  return decision;
+}
 
-  if (!env.FileExists(localBin))
+void ForgetStoredMarker(TConfig& config) {
+  config.SetReadOnly(false);
+  config.SelectSection(ClientIni::DatesSection);
+  config.WriteString(ClientIni::MarkerKey, "");
+  config.UpdateFile();
+}
+
+void LogReasons(IClientEnvironment& env, const std::vector<std::string>& reasons) {
+  for (const std::string& reason : reasons) WriteUpdateLog(env, reason);
+}
+
+// An installation whose BIN folder went missing is made again; the decision stays as it is.
+void InstallWhenBinMissing(IClientEnvironment& env, const TClientSetup& setup) {
+  if (!env.FileExists(BinDirOf(setup.LocalDir)))
     env.InstallClient(setup.LocalDir, setup.NetworkDir, setup.AppCommand, false);
-  return result;
+}
+
+}  // namespace
+
+int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup) {
+  setup = TClientSetup{};
+
+  TConfig config(env.Files());
+  config.OpenIniFile(ConfigFileName(env));
+  config.SetReadOnly(true);
+  const TStoredDates stored = ReadConfiguration(config, setup);
+  // The dialog shows what was read, so the outputs keep a partial configuration.
+  if (setup.LocalDir.empty() || setup.NetworkDir.empty()) return NotConfigured;
+  const std::string skipDate = ReadNetworkControls(env, setup);
+
+  const TDecision decision = Decide(env, setup, stored, skipDate);
+  if (decision.ForgetMarker) ForgetStoredMarker(config);
+  LogReasons(env, decision.Reasons);
+  if (decision.ByMarker) return decision.Result;
+  config.Close();
+  InstallWhenBinMissing(env, setup);
+  return decision.Result;
 }

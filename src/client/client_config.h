@@ -19,15 +19,16 @@ struct TClientSetup {
   std::vector<std::string> SkipList;
 };
 
-// The configuration file: ClientIniPath, else the program's path with extension "ini"; when nothing
-// is there but C:\KvelaClient\KvelaClient.ini exists, that one (remembered in ClientIniPath).
+// The configuration file: the state's ClientIniPath, else the program's path with extension "ini";
+// when nothing is there but C:\KvelaClient\KvelaClient.ini exists, that one (remembered in
+// ClientIniPath).
 [[nodiscard]] std::string ConfigFileName(IClientEnvironment& env);
 
 // Reads the configuration and the network folder's marker and skip list, logs each reason for an
 // update, installs the client when its BIN folder is missing, and returns the decision.
 [[nodiscard]] int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup);
 
-// Names of the control files in the network folder and of the configuration's sections and keys.
+// Names of the control files in the network folder. The configuration's own names are in
+// client_ini_layout.h.
 inline constexpr const char* MarkerFileName = "KvelaLocalUpdateRequire.txt";
 inline constexpr const char* SkipListFileName = "KvelaLocalUpdateSkip.txt";
-inline constexpr const char* FallbackIniPath = "C:\\KvelaClient\\KvelaClient.ini";

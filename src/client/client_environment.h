@@ -1,8 +1,10 @@
 #pragma once
-// What the start-up logic needs from the machine. The Win32 implementation is TWinClientEnvironment;
-// tests give a fake with an in-memory file store and a fixed clock.
+// What the start-up logic needs from the machine and the process. The Win32 implementation is
+// TWinClientEnvironment; tests give a fake with an in-memory file store, a fixed clock and a state
+// of its own.
 #include <string>
 
+#include "client/client_state.h"
 #include "system/date_time.h"
 #include "system/file_store.h"
 
@@ -10,6 +12,8 @@ class IClientEnvironment {
 public:
   virtual ~IClientEnvironment() = default;
   virtual IFileStore& Files() = 0;
+  // The process-wide values (ClientIniPath, InstalledElsewhere).
+  virtual TClientState& State() = 0;
   // Full path of the running program file.
   virtual std::string OwnProgramPath() = 0;
   virtual TLocalTime Now() = 0;

@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "system/paths.h"
 
 ItemState CompareEntries(const TSearchRec64& network, const TSearchRec64& local) noexcept {
   if (IsLinkAttr(local.Attr)) return ItemState::Linked;
@@ -16,16 +15,6 @@ TDirContent::TDirContent(std::wstring localDir, std::wstring networkDir, bool lo
 const TDirContent::TEntry& TDirContent::At(int32_t index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) throw std::out_of_range("TDirContent index");
   return items_[static_cast<std::size_t>(index)];
-}
-
-bool TDirContent::Add(const TSearchRec64& rec, IFolderLister& files) {
-  ItemState state = localLinked_ ? ItemState::Linked : ItemState::Missing;
-  // The folder test is repeated for every item: the folder may appear or vanish meanwhile.
-  if (!localLinked_ && files.DirExists(localDir_)) {
-    TSearchRec64 local;
-    if (files.FindEntry(AddBackslashW(localDir_) + rec.WideName, local)) state = CompareEntries(rec, local);
-  }
-  return Add(TSearchRec64(rec), state);
 }
 
 bool TDirContent::Add(TSearchRec64&& rec, ItemState state) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "client/folder_lister.h"
 #include "files/search_rec.h"
 
 // How one network file compares with the local entry of the same name. Missing and Differs both
@@ -50,10 +49,6 @@ public:
   // The item itself, for readers that need no copy.
   [[nodiscard]] const TDirItem& Item(int32_t index) const { return At(index).Item; }
 
-  // Appends the network entry and compares it with the local entry that one look-up of
-  // LocalDir + "\" + its WideName finds (none when the local folder does not exist; Linked when
-  // that entry is a link or the local folder is linked). True when the state is not Same.
-  bool Add(const TSearchRec64& rec, IFolderLister& files);
   // Appends the network entry with the state that the caller found for it. True when not Same.
   bool Add(TSearchRec64&& rec, ItemState state);
   // Room for this many items, so that a folder's items take no more memory than they need.

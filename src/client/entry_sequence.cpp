@@ -1,13 +1,13 @@
 #include "client/entry_sequence.h"
 
-#include "system/paths.h"
+#include "client/client_ini_layout.h"
 
 int RunEntrySequence(IClientEnvironment& env, IRunModes& modes, bool editSwitch) {
   TClientSetup setup;
   int decision = LoadClientConfig(env, setup);
 
   if (decision == UpToDate && !editSwitch)
-    return modes.RunLocalClient(AddBackslash(setup.LocalDir) + "BIN", setup.AppCommand);
+    return modes.RunLocalClient(BinDirOf(setup.LocalDir), setup.AppCommand);
 
   if (decision == NotConfigured || editSwitch) {
     // A confirmed dialog has already installed the client and written the configuration.

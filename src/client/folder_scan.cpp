@@ -63,7 +63,8 @@ private:
   std::vector<bool> claimed_;
 };
 
-// The names of a folder's items in the two forms HasNetworkEntry compares, built on first use.
+// The names of a folder's items in the two forms a local file is matched by (the Czech upper-case
+// 8-bit name and the file system's key of the wide name), built on first use.
 class TItemNames {
 public:
   TItemNames(const TDirContent& content, IFolderLister& files) : content_(content), files_(files) {}
@@ -98,8 +99,8 @@ std::size_t CountFiles(const std::vector<TSearchRec64>& entries) {
 
 }  // namespace
 
-TFolderScan::TFolderScan(IFolderLister& files, IScanProgress& progress, TScanMethod method) noexcept
-    : files_(files), progress_(progress), method_(method) {}
+TFolderScan::TFolderScan(IFolderLister& files, IScanProgress& progress) noexcept
+    : files_(files), progress_(progress) {}
 
 void TFolderScan::ClearSnapshot() noexcept {
   DirContents.clear();
@@ -147,43 +148,12 @@ void TFolderScan::ScanPair(const std::wstring& localDir, const std::wstring& net
   if (!IsWholeListing(code, networkDir, network)) FailedListings.push_back({networkDir, code});
 
   const std::string shownFolder = files_.AnsiPath(UnprefixedPathW(AddBackslashW(networkDir)));
-  if (method_ == TScanMethod::LookUpPerFile) {
-    CompareByLookUp(content, network, shownFolder, subfolders);
-  } else {
-    CompareByListing(content, network, shownFolder, subfolders);
-  }
+  CompareFolder(content, network, shownFolder, subfolders);
 }
 
 // "." and ".." are told by the wide name: the 8-bit one can be anything when the conversion failed.
-// Behind a local link nothing is looked at: every file there is Linked, every subfolder linked.
-void TFolderScan::CompareByLookUp(TDirContent& content, const std::vector<TSearchRec64>& network,
-                                  const std::string& shownFolder, std::vector<TSubfolder>& subfolders) {
-  const std::wstring& localDir = content.LocalDir();
-  for (const TSearchRec64& rec : network) {
-    if (IsDotName(rec.WideName)) continue;
-    if (IsFolder(rec)) {
-      TSearchRec64 local;
-      const bool linked = content.LocalLinked() ||
-                          (files_.FindEntry(AddBackslashW(localDir) + rec.WideName, local) && IsLinkAttr(local.Attr));
-      subfolders.push_back({rec.WideName, linked});
-    } else if (!IsExcludedFile(rec.Name)) {
-      Counted(content.Add(rec, files_), rec.Size64, shownFolder, rec.Name);
-    }
-  }
-
-  if (content.LocalLinked() || !files_.DirExists(localDir)) return;
-  std::vector<TSearchRec64> local;
-  // A local listing that fails only leaves files undeleted.
-  (void)files_.ListFolder(localDir, local);
-  const std::wstring localFolder = AddBackslashW(localDir);
-  for (const TSearchRec64& rec : local) {
-    if (IsDotName(rec.WideName) || IsFolder(rec) || IsLinkAttr(rec.Attr)) continue;
-    if (!HasNetworkEntry(content, rec)) DeleteList.push_back(localFolder + rec.WideName);
-  }
-}
-
-void TFolderScan::CompareByListing(TDirContent& content, std::vector<TSearchRec64>& network,
-                                   const std::string& shownFolder, std::vector<TSubfolder>& subfolders) {
+void TFolderScan::CompareFolder(TDirContent& content, std::vector<TSearchRec64>& network,
+                                const std::string& shownFolder, std::vector<TSubfolder>& subfolders) {
   const std::wstring& localDir = content.LocalDir();
   const bool linked = content.LocalLinked();
   const bool localExists = !linked && files_.DirExists(localDir);
@@ -264,16 +234,4 @@ bool TFolderScan::IsSkippedAnsi(const std::string& networkDirAnsi) const {
 bool TFolderScan::IsExcludedFile(const std::string& name) {
   const std::string lower = LowerCaseCz(name);
   return lower == "kvelalocalupdaterequire.txt" || lower == "kvelalocalupdateskip.txt" || ExtractExt(lower) == "log";
-}
-
-bool TFolderScan::HasNetworkEntry(const TDirContent& content, const TSearchRec64& local) {
-  const std::string upper = UpperCaseCz(local.Name);
-  for (int32_t i = 0; i < content.Count(); ++i) {
-    if (UpperCaseCz(content.Item(i).Rec.Name) == upper) return true;
-  }
-  const std::wstring key = files_.NameKey(local.WideName);
-  for (int32_t i = 0; i < content.Count(); ++i) {
-    if (files_.NameKey(content.Item(i).Rec.WideName) == key) return true;
-  }
-  return false;
 }

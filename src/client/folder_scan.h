@@ -24,18 +24,12 @@ struct TListingFailure {
   uint32_t Error = 0;  // the platform's error code
 };
 
-// How a network file is matched with its local counterpart. Both give the same snapshot.
-enum class TScanMethod {
-  ListingAndMap,  // one listing per local folder, names matched through a map (the product's way)
-  LookUpPerFile,  // one look-up of the local name per network file (TDirContent::Add)
-};
-
 class TFolderScan {
 public:
-  TFolderScan(IFolderLister& files, IScanProgress& progress,
-              TScanMethod method = TScanMethod::ListingAndMap) noexcept;
+  TFolderScan(IFolderLister& files, IScanProgress& progress) noexcept;
   TFolderScan(const TFolderScan&) = delete;
   TFolderScan& operator=(const TFolderScan&) = delete;
+  virtual ~TFolderScan() = default;
 
   // Inputs: the configured network folder (8-bit) and the lines of the skip-list file.
   std::string NetworkRoot;
@@ -67,18 +61,27 @@ public:
   [[nodiscard]] bool IsSkippedFolder(const std::wstring& networkDir);
   // True for the marker file, the skip-list file and files with the extension "log": never copied.
   [[nodiscard]] static bool IsExcludedFile(const std::string& name);
-  // True when an item of the folder's snapshot has the local entry's name, compared by the Czech
-  // upper-case form of the 8-bit names, or when the file system would take the two wide names for
-  // the same name (a case difference in a letter that the Czech case rule does not pair, such as
-  // "Ł" and "ł": such a local file is the mirror of that network file and must not be deleted).
-  [[nodiscard]] bool HasNetworkEntry(const TDirContent& content, const TSearchRec64& local);
 
-private:
+protected:
   // A network subfolder to scan, and whether its local counterpart is a link or lies behind one.
   struct TSubfolder {
     std::wstring Name;
     bool LocalLinked = false;
   };
+  // Compares one network folder's listing with its local folder: adds each network file that is
+  // not excluded to content, with its state, and passes it to Counted; appends to DeleteList the
+  // local files that no item matches (a local file matches an item with the same Czech upper-case
+  // 8-bit name, or with a wide name the file system takes for the same, such as "Ł" and "ł");
+  // appends the network subfolders in listing order. Nothing behind a local link is looked at.
+  // This one lists the local folder once and matches names through maps; the tests put the literal
+  // rule (one look-up per network file) beside it and compare the snapshots.
+  virtual void CompareFolder(TDirContent& content, std::vector<TSearchRec64>& network, const std::string& shownFolder,
+                             std::vector<TSubfolder>& subfolders);
+  // Counts and shows one compared network file.
+  void Counted(bool toCopy, int64_t size, const std::string& shownFolder, const std::string& name);
+  [[nodiscard]] IFolderLister& Lister() const noexcept { return files_; }
+
+private:
   // Scans one folder pair; appends the network subfolders to subfolders.
   void ScanPair(const std::wstring& localDir, const std::wstring& networkDir, bool localLinked,
                 std::vector<TSubfolder>& subfolders);
@@ -86,15 +89,8 @@ private:
   // True when the listing saw the whole folder: it ran to its normal end, or it found nothing in a
   // folder that exists.
   [[nodiscard]] bool IsWholeListing(uint32_t code, const std::wstring& folder, const std::vector<TSearchRec64>& entries);
-  void CompareByLookUp(TDirContent& content, const std::vector<TSearchRec64>& network, const std::string& shownFolder,
-                       std::vector<TSubfolder>& subfolders);
-  void CompareByListing(TDirContent& content, std::vector<TSearchRec64>& network, const std::string& shownFolder,
-                        std::vector<TSubfolder>& subfolders);
-  // Counts and shows one compared network file.
-  void Counted(bool toCopy, int64_t size, const std::string& shownFolder, const std::string& name);
 
   IFolderLister& files_;
   IScanProgress& progress_;
-  TScanMethod method_;
   std::size_t rootAnsiLength_ = 0;  // of the 8-bit form of ScanFolder's network folder, with a backslash
 };

@@ -1,5 +1,7 @@
 #include "client/start_lines.h"
 
+#include "client/client_ini_layout.h"
+
 namespace {
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 32; }
@@ -102,7 +104,7 @@ std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentF
                                 "echo Spoustim Kvelu z lokalniho disku...",
                                 "echo.",
                             });
-  if (!BuildStartLines(AddBackslash(batch.LocalDir) + "BIN\\" + batch.Program, batch.Parameters, false, lines,
+  if (!BuildStartLines(BinDirOf(batch.LocalDir) + "\\" + batch.Program, batch.Parameters, false, lines,
                        folders))
     return std::nullopt;
   lines.insert(lines.end(), {

@@ -1,6 +1,7 @@
 #include "client/sync_dates.h"
 
 #include "client/client_config.h"
+#include "client/client_ini_layout.h"
 #include "config/config.h"
 #include "system/date_time.h"
 #include "system/paths.h"
@@ -13,9 +14,9 @@ void SaveUpdateDates(IClientEnvironment& env, const std::string& networkRoot, co
   TConfig config(env.Files());
   config.OpenIniFile(path);
   config.SetReadOnly(false);
-  config.SelectSection("dates");
-  if (!requiredStamp.empty()) config.WriteString("kvelaupdate", requiredStamp);
-  config.WriteString("check", FormatDatePicture("yyyy-mm-dd", env.Now()));
-  config.WriteString("skip", skipDate);
+  config.SelectSection(ClientIni::DatesSection);
+  if (!requiredStamp.empty()) config.WriteString(ClientIni::MarkerKey, requiredStamp);
+  config.WriteString(ClientIni::CheckKey, FormatDatePicture(ClientIni::CheckDatePicture, env.Now()));
+  config.WriteString(ClientIni::SkipKey, skipDate);
   config.UpdateFile();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/app_command.h"
+#include "client/client_ini_layout.h"
 #include "client/sync_dates.h"
 #include "client/sync_paths.h"
 #include "system/paths.h"
@@ -28,7 +29,7 @@ int32_t PendingItems(const TDirContent& content) {
 TSyncRun::TSyncRun(const TSyncServices& services, ISyncView& view) noexcept
     : TFolderScan(services.Lister, view), services_(services), view_(view) {}
 
-std::string TSyncRun::LocalBinDir() const { return AddBackslash(LocalRoot) + "BIN"; }
+std::string TSyncRun::LocalBinDir() const { return BinDirOf(LocalRoot); }
 
 bool TSyncRun::NetworkFolderHealthy() {
   std::string program, parameters;

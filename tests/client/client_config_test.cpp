@@ -8,6 +8,7 @@
 namespace {
 
 const std::string Ini = "C:\\Kvela\\KvelaClient.ini";
+const std::string FallbackIni = "C:\\KvelaClient\\KvelaClient.ini";
 const std::string Log = "C:\\Kvela\\KvelaClient.log";
 const std::string Net = "\\\\srv\\kvela";
 const std::string Marker = Net + "\\KvelaLocalUpdateRequire.txt";
@@ -164,17 +165,34 @@ TEST_F(ClientConfigTest, MissingBinFolderInstallsWithoutChangingTheDecision) {
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"15.12.2026 09:30:05 | KvelaGen missing: \"C:\\Kvela\\BIN\\KvelaGen.exe\""}));
 }
 
+TEST_F(ClientConfigTest, EffectsFollowTheDecisionInOrder) {
+  // The marker is gone, the last check was yesterday, the skip list changed and BIN is missing: the
+  // stored marker is emptied first, then each reason is logged, and only then is the client installed.
+  env.PutFile(Ini, IniText("15.12.2026 8:00:00", "2026-12-14", ""));
+  env.store.Files.erase(Program);
+  env.folders.clear();
+  env.store.WrittenPaths.clear();
+
+  EXPECT_EQ(Decide(), UpdateNeeded);
+  const std::vector<std::string> written{Ini, Log, Log};
+  EXPECT_EQ(env.store.WrittenPaths, written);
+  ASSERT_EQ(env.installs.size(), 1u);
+  EXPECT_EQ(env.installs[0].WrittenBefore, written);
+  EXPECT_NE(env.FileText(Ini).find("kvelaupdate=\r\n"), std::string::npos);
+  EXPECT_EQ(LogLines().size(), 2u);
+}
+
 TEST_F(ClientConfigTest, FallbackConfigurationIsUsedAndRemembered) {
   env.store.Files.erase(Ini);
-  env.PutFile(FallbackIniPath, IniText("", "2026-12-15", SkipText));
-  EXPECT_EQ(ConfigFileName(env), FallbackIniPath);
-  EXPECT_EQ(ClientIniPath, FallbackIniPath);
+  env.PutFile(FallbackIni, IniText("", "2026-12-15", SkipText));
+  EXPECT_EQ(ConfigFileName(env), FallbackIni);
+  EXPECT_EQ(env.state.ClientIniPath, FallbackIni);
   EXPECT_EQ(Decide(), UpToDate);
 
   // Once the own file exists, a remembered path still wins.
   env.PutFile(Ini, IniText("", "", ""));
-  EXPECT_EQ(ConfigFileName(env), FallbackIniPath);
-  ClientIniPath.clear();
+  EXPECT_EQ(ConfigFileName(env), FallbackIni);
+  env.state.ClientIniPath.clear();
   EXPECT_EQ(ConfigFileName(env), Ini);
 }
 

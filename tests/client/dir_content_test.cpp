@@ -8,6 +8,7 @@
 #include "client/dir_content.h"
 #include "fake_folder_lister.h"
 #include "files/dos_date_time.h"
+#include "literal_folder_scan.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct AddCase {
 
 void PrintTo(const AddCase& c, std::ostream* os) { *os << c.What; }
 
+// The look-up of the reference scan: the comparison rules that every scan must give.
 class DirContentAddTest : public testing::TestWithParam<AddCase> {};
 
 TEST_P(DirContentAddTest, ComparesSizeAndTimeOfTheLocalEntryFoundByName) {
@@ -47,7 +49,7 @@ TEST_P(DirContentAddTest, ComparesSizeAndTimeOfTheLocalEntryFoundByName) {
 
   TDirContent content(Local, Network);
   const TSearchRec64 rec = fake_fs::Entry(c.NetworkName, 100, Noon, faArchive | faHidden);
-  EXPECT_EQ(content.Add(rec, files), c.Expected != ItemState::Same) << c.What;
+  EXPECT_EQ(AddLookedUp(content, rec, files), c.Expected != ItemState::Same) << c.What;
   ASSERT_EQ(content.Count(), 1);
   EXPECT_EQ(content.GetState(0), c.Expected) << c.What;
   EXPECT_EQ(content.GetItem(0).WideName, c.NetworkName);
@@ -79,8 +81,8 @@ TEST(DirContentTest, KeepsItemsInOrderWithTheirRecordsAndStates) {
 
   TDirContent content(Local, Network);
   EXPECT_EQ(content.Count(), 0);
-  EXPECT_TRUE(content.Add(fake_fs::Entry(L"two.txt", 5'000'000'000, Noon, faArchive), files));
-  EXPECT_FALSE(content.Add(fake_fs::Entry(L"one.txt", 1, Noon, faArchive), files));
+  EXPECT_TRUE(AddLookedUp(content, fake_fs::Entry(L"two.txt", 5'000'000'000, Noon, faArchive), files));
+  EXPECT_FALSE(AddLookedUp(content, fake_fs::Entry(L"one.txt", 1, Noon, faArchive), files));
   TSearchRec64 listed = fake_fs::Entry(L"\u017Eluv.txt", 7, NoonAndTwo, faArchive);
   listed.FindHandle = &listed;  // a listing still open when the record was handed over
   EXPECT_TRUE(content.Add(std::move(listed), ItemState::Missing));
@@ -108,9 +110,9 @@ TEST(DirContentTest, KeepsItemsInOrderWithTheirRecordsAndStates) {
 TEST(DirContentTest, LocalFolderIsLookedForAgainForEveryItem) {
   FakeFolderLister files;
   TDirContent content(Local + L"\\", Network);  // a trailing backslash does no harm
-  EXPECT_TRUE(content.Add(fake_fs::Entry(L"a.txt", 1, Noon, faArchive), files));
+  EXPECT_TRUE(AddLookedUp(content, fake_fs::Entry(L"a.txt", 1, Noon, faArchive), files));
   files.AddFile(Local + L"\\b.txt", 1, Noon);
-  EXPECT_FALSE(content.Add(fake_fs::Entry(L"b.txt", 1, Noon, faArchive), files));
+  EXPECT_FALSE(AddLookedUp(content, fake_fs::Entry(L"b.txt", 1, Noon, faArchive), files));
   EXPECT_EQ(content.GetState(0), ItemState::Missing);
   EXPECT_EQ(content.GetState(1), ItemState::Same);
 }

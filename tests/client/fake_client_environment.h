@@ -1,6 +1,6 @@
 #pragma once
 // A workstation in memory: files in a MemoryFileStore, folders by name, a fixed clock, and a record
-// of the installations the start-up logic asked for.
+// of the installations the start-up logic asked for, and a state of its own.
 #include <map>
 #include <set>
 #include <string>
@@ -13,17 +13,13 @@
 struct TInstallCall {
   std::string LocalDir, NetworkDir, AppCommand;
   bool FromDialog;
+  std::vector<std::string> WrittenBefore;  // the files written before the installation, in order
 };
 
 class FakeClientEnvironment : public IClientEnvironment {
 public:
-  FakeClientEnvironment() {
-    ClientIniPath.clear();
-    InstalledElsewhere = false;
-  }
-  ~FakeClientEnvironment() override { ClientIniPath.clear(); }
-
   IFileStore& Files() override { return store; }
+  TClientState& State() override { return state; }
   std::string OwnProgramPath() override { return ownPath; }
   TLocalTime Now() override { return now; }
   bool FileExists(const std::string& path) override { return store.Has(path) || folders.count(path) > 0; }
@@ -33,7 +29,7 @@ public:
   }
   void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
                      bool fromDialog) override {
-    installs.push_back({localDir, networkDir, appCommand, fromDialog});
+    installs.push_back({localDir, networkDir, appCommand, fromDialog, store.WrittenPaths});
   }
 
   // A file with its last write time.
@@ -44,6 +40,7 @@ public:
   [[nodiscard]] std::string FileText(const std::string& path) const { return store.Bytes(path); }
 
   MemoryFileStore store;
+  TClientState state;
   std::string ownPath = "C:\\Kvela\\KvelaClient.exe";
   TLocalTime now{2026, 12, 15, 9, 30, 5, 0};
   std::set<std::string> folders;

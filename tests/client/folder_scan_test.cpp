@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "client/folder_scan.h"
 #include "fake_folder_lister.h"
 #include "files/dos_date_time.h"
+#include "literal_folder_scan.h"
 
 namespace {
 
@@ -88,7 +90,8 @@ void PrintTo(const ScanView& view, std::ostream* os) {
 ScanView Scan(FakeFolderLister& files, TScanMethod method, const std::vector<std::string>& skipList = {},
               const std::wstring& localDir = Local, const std::wstring& networkDir = Network) {
   RecordedProgress progress;
-  TFolderScan scan(files, progress, method);
+  const std::unique_ptr<TFolderScan> owned = MakeFolderScan(method, files, progress);
+  TFolderScan& scan = *owned;
   scan.NetworkRoot = "N:\\Kvela";
   scan.SkipList = skipList;
   scan.ScanFolder(localDir, networkDir);
@@ -379,6 +382,7 @@ TEST(FolderScanTest, ListingAndMapGivesTheSnapshotOfLookUpPerFile) {
     v.Change(fast);
     EXPECT_EQ(Scan(fast, TScanMethod::ListingAndMap, v.SkipList), Scan(slow, TScanMethod::LookUpPerFile, v.SkipList))
         << v.What;
+    EXPECT_GT(slow.LookUps, 0) << v.What << ": the reference looks each name up";
   }
 
   // One listing per network folder and per existing local folder, and no look-ups.

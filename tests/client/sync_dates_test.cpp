@@ -12,6 +12,7 @@
 namespace {
 
 const std::string Ini = "C:\\Kvela\\KvelaClient.ini";
+const std::string FallbackIni = "C:\\KvelaClient\\KvelaClient.ini";
 const std::string Net = "\\\\srv\\kvela";
 const std::string Skip = Net + "\\KvelaLocalUpdateSkip.txt";
 const std::string Dirs = "[dirs]\r\nlocal=C:\\Kvela\r\nnetwork=\\\\srv\\kvela\r\napp=KvelaGen.exe\r\n";
@@ -62,11 +63,11 @@ TEST(SaveUpdateDates, GoesToTheFileTheConfigurationWasFoundIn) {
   // No configuration beside the program, but the fallback file: the dates go there, with a skip
   // list found below a network folder given with its trailing backslash.
   FakeClientEnvironment env;
-  env.PutFile(FallbackIniPath, "[dates]\r\ncheck=2026-12-01\r\n");
+  env.PutFile(FallbackIni, "[dates]\r\ncheck=2026-12-01\r\n");
   env.PutFile(Skip, "Temp\r\n", 46005.5);
   SaveUpdateDates(env, Net + "\\", "");
   EXPECT_FALSE(env.store.Has(Ini));
-  EXPECT_EQ(Keys(env, FallbackIniPath), (std::map<std::string, std::string>{
+  EXPECT_EQ(Keys(env, FallbackIni), (std::map<std::string, std::string>{
                                             {"dates.check", "2026-12-15"}, {"dates.skip", "2025-12-14 12:00:00"}}));
 }
 

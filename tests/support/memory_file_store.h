@@ -29,6 +29,7 @@ public:
   std::vector<std::string> ForcedFolders;  // every ForceDirs argument, in order
   int ReplaceCalls = 0;
   int AppendCalls = 0;
+  std::vector<std::string> WrittenPaths;  // the path of every ReplaceAll and Append, in order
 
   [[nodiscard]] bool Has(const std::string& path) const { return Files.count(path) != 0; }
   // The file's bytes; empty when missing.
@@ -48,6 +49,7 @@ public:
 
   bool ReplaceAll(const std::string& path, std::string_view bytes) override {
     ++ReplaceCalls;
+    WrittenPaths.push_back(path);
     if (FailWrites || FailReplace) return false;
     Files[path] = std::string(bytes);
     return true;
@@ -55,6 +57,7 @@ public:
 
   bool Append(const std::string& path, std::string_view bytes) override {
     ++AppendCalls;
+    WrittenPaths.push_back(path);
     if (FailWrites) return false;
     Files[path] += bytes;
     return true;

@@ -23,8 +23,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Nothing could be done about an update; the program goes on as it is.
   }
   try {
-    TWinClientEnvironment env;
-    TWinRunModes modes(HasSwitch("useerrorlevel"));
+    // The process-wide values, one instance shared by the environment and the run modes.
+    TClientState state;
+    TWinClientEnvironment env(state);
+    TWinRunModes modes(state, HasSwitch("useerrorlevel"));
     return RunEntrySequence(env, modes, HasSwitch("edit"));
   } catch (const std::exception& error) {
     // An error nobody expected: show it like any application error, and let a calling batch file

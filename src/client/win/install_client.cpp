@@ -7,7 +7,7 @@
 
 #include "build_settings.h"
 #include "client/app_command.h"
-#include "client/client_state.h"
+#include "client/client_ini_layout.h"
 #include "client/start_lines.h"
 #include "client/update_log.h"
 #include "client/win/msg_box.h"
@@ -70,13 +70,13 @@ void WriteOwnConfiguration(const std::string& path, const std::string& localDir,
   TConfig config(files);
   config.OpenIniFile(path);
   config.SetReadOnly(false);
-  config.SelectSection("dirs");
-  config.WriteString("local", localDir);
-  config.WriteString("network", networkDir);
-  config.WriteString("app", appCommand);
-  config.SelectSection("dates");
-  config.WriteString("kvelaupdate", "");
-  config.WriteString("check", "");
+  config.SelectSection(ClientIni::DirsSection);
+  config.WriteString(ClientIni::LocalKey, localDir);
+  config.WriteString(ClientIni::NetworkKey, networkDir);
+  config.WriteString(ClientIni::AppKey, appCommand);
+  config.SelectSection(ClientIni::DatesSection);
+  config.WriteString(ClientIni::MarkerKey, "");
+  config.WriteString(ClientIni::CheckKey, "");
   config.UpdateFile();
 }
 
@@ -177,10 +177,10 @@ void TellInstalledElsewhere(const std::string& target) {
 
 }  // namespace
 
-void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
-                   bool fromDialog) {
+void InstallClient(TClientState& state, const std::string& localDir, const std::string& networkDir,
+                   const std::string& appCommand, bool fromDialog) {
   const std::string ownPath = OwnProgramPath();
-  const std::string ownIni = ChangeExt(ownPath, "ini");
+  const std::string ownIni = ChangeExt(ownPath, ClientIni::Extension);
   WriteOwnConfiguration(ownIni, localDir, networkDir, appCommand);
 
   const std::string target = RemoveBackslash(localDir);
@@ -188,9 +188,9 @@ void InstallClient(const std::string& localDir, const std::string& networkDir, c
   const bool elsewhere = !SameFolder(target, ExtractDir(ownPath));
   bool configurationCopied = false;
   if (elsewhere || LowerCaseCz(ExtractName(ownPath)) != "kvelaclient.exe") {
-    ClientIniPath = target + "\\KvelaClient.ini";
+    state.ClientIniPath = target + "\\" + ClientIni::FileName;
     (void)CopyFile64(PlatformPath(ownPath), PlatformPath(clientExe));
-    configurationCopied = CopyFile64(PlatformPath(ownIni), PlatformPath(ClientIniPath));
+    configurationCopied = CopyFile64(PlatformPath(ownIni), PlatformPath(state.ClientIniPath));
   }
 
   std::string program, parameters;
@@ -218,6 +218,6 @@ void InstallClient(const std::string& localDir, const std::string& networkDir, c
   // failed (target missing, file in use, or the same file under another name) it is the only one.
   if (configurationCopied) DeletePath64(ownIni);
   if (!fromDialog) return;
-  InstalledElsewhere = true;
+  state.InstalledElsewhere = true;
   TellInstalledElsewhere(target);
 }

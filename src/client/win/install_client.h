@@ -3,6 +3,9 @@
 // the batch file KvelaClient.cmd and the shortcuts.
 #include <string>
 
+#include "client/client_state.h"
+
 // fromDialog: the setup dialog called it (it may then tell the user and set InstalledElsewhere).
-void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
-                   bool fromDialog);
+// Sets the state's ClientIniPath when the configuration goes into another folder or name.
+void InstallClient(TClientState& state, const std::string& localDir, const std::string& networkDir,
+                   const std::string& appCommand, bool fromDialog);

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "client/app_command.h"
-#include "client/client_state.h"
 #include "client/entry_sequence.h"
 #include "client/win/msg_box.h"
 #include "system/exception.h"
@@ -43,24 +42,26 @@ void LaunchFrom(const std::string& folder, const std::string& appCommand,
 
 }  // namespace
 
-int RunLocalClient(const std::string& binDir, const std::string& appCommand, bool useErrorLevel) {
-  return RunLocalClient(binDir, appCommand, useErrorLevel, SystemProcessTiming());
+int RunLocalClient(const TClientState& state, const std::string& binDir, const std::string& appCommand,
+                   bool useErrorLevel) {
+  return RunLocalClient(state, binDir, appCommand, useErrorLevel, SystemProcessTiming());
 }
 
-int RunLocalClient(const std::string& binDir, const std::string& appCommand, bool useErrorLevel,
-                   const TProcessTiming& timing) {
-  if (InstalledElsewhere || useErrorLevel) return ExitStartLocal;
+int RunLocalClient(const TClientState& state, const std::string& binDir, const std::string& appCommand,
+                   bool useErrorLevel, const TProcessTiming& timing) {
+  if (state.InstalledElsewhere || useErrorLevel) return ExitStartLocal;
   LaunchFrom(binDir, appCommand, {"Lokálního klienta Kvely se nepodařilo spustit.", kTryAgain, ""}, timing);
   return ExitStartLocal;
 }
 
-int RunNetworkClient(const std::string& networkDir, const std::string& appCommand, bool useErrorLevel) {
-  return RunNetworkClient(networkDir, appCommand, useErrorLevel, SystemProcessTiming());
+int RunNetworkClient(const TClientState& state, const std::string& networkDir, const std::string& appCommand,
+                     bool useErrorLevel) {
+  return RunNetworkClient(state, networkDir, appCommand, useErrorLevel, SystemProcessTiming());
 }
 
-int RunNetworkClient(const std::string& networkDir, const std::string& appCommand, bool useErrorLevel,
-                     const TProcessTiming& timing) {
-  if (InstalledElsewhere || useErrorLevel) return ExitStartNetwork;
+int RunNetworkClient(const TClientState& state, const std::string& networkDir, const std::string& appCommand,
+                     bool useErrorLevel, const TProcessTiming& timing) {
+  if (state.InstalledElsewhere || useErrorLevel) return ExitStartNetwork;
   LaunchFrom(networkDir, appCommand,
              {"Lokálního klienta Kvely nelze použít, nedaří se (momentálně) zkopírovat všechny soubory. Dále se "
               "nepodařilo spustit Kvelu standardně ze sítě",

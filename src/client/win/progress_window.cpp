@@ -542,11 +542,11 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-int RunProgressWindow(TClientSetup setup, bool useErrorLevel) {
+int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLevel) {
   TWinFolderLister lister;
   TWinSyncFiles files;
-  TWinClientEnvironment environment;
-  TWinClientLauncher launcher(useErrorLevel);
+  TWinClientEnvironment environment(state);
+  TWinClientLauncher launcher(state, useErrorLevel);
   TForm1 form({lister, files, environment, launcher});
   form.Sync.LocalRoot = std::move(setup.LocalDir);
   form.Sync.NetworkRoot = std::move(setup.NetworkDir);

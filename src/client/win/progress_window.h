@@ -122,5 +122,6 @@ private:
 
 // The progress-window run mode: creates the window over the configuration's values, shows it, runs
 // the message loop and returns the exit code (0: start locally, 1: start from the network).
-// useErrorLevel is the /useerrorlevel switch: the hand-over then starts nothing.
-[[nodiscard]] int RunProgressWindow(TClientSetup setup, bool useErrorLevel);
+// useErrorLevel is the /useerrorlevel switch: the hand-over then starts nothing. state: the process's
+// values, for the configuration's file name and the launchers.
+[[nodiscard]] int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLevel);

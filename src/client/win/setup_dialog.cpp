@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/app_command.h"
+#include "client/client_ini_layout.h"
 #include "client/win/dialog_template.h"
 #include "client/win/install_client.h"
 #include "client/win/msg_box.h"
@@ -254,7 +255,7 @@ void TfrmKvelaDirs::BitBtn1Click() {
   if (!FileExists64(programPath))
     return ShowFailure(Utf8ToWide("Není dostupná aplikace: ") + L"\r\n" + AnsiToWide(programPath));
   // The folders are created only now that the network side has passed; a failure is told by the check.
-  const std::string binDir = AddBackslash(localDir) + "BIN";
+  const std::string binDir = BinDirOf(localDir);
   const TMadeFolders made(binDir);
   (void)ForceDirs64(localDir);
   if (!DirExists64(localDir)) return ShowFailure(Utf8ToWide("Zadaná lokální složka neexistuje a nelze vytvořit."));
@@ -268,7 +269,7 @@ void TfrmKvelaDirs::BitBtn1Click() {
                                   "nesmějí být jedna a tatáž složka a žádná z nich nesmí ležet uvnitř druhé."));
   }
 
-  InstallClient(localDir, networkDir, appCommand, true);
+  InstallClient(state_, localDir, networkDir, appCommand, true);
   *values_ = {localDir, networkDir, appCommand};
   EndDialog(window_, IDOK);
 }
@@ -284,11 +285,11 @@ void TfrmKvelaDirs::SetBoxText(int id, const std::string& text) const {
   SetDlgItemTextW(window_, id, AnsiToWide(text).c_str());
 }
 
-bool EditClientDirs(std::string& localDir, std::string& networkDir, std::string& appCommand) {
+bool EditClientDirs(TClientState& state, std::string& localDir, std::string& networkDir, std::string& appCommand) {
   if (localDir.empty()) localDir = "C:\\KvelaClient";
   if (appCommand.empty()) appCommand = "KvelaGen.exe";
   TKvelaDirs values{localDir, networkDir, appCommand};
-  TfrmKvelaDirs form;
+  TfrmKvelaDirs form(state);
   if (!form.ShowModal(values)) return false;
   localDir = std::move(values.LocalDir);
   networkDir = std::move(values.NetworkDir);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "client/client_state.h"
 #include "client/win/folder_picker.h"
 #include "client/win/font_handle.h"
 
@@ -18,7 +19,8 @@ struct TKvelaDirs {
 
 class TfrmKvelaDirs {
 public:
-  TfrmKvelaDirs() = default;
+  // The installation of the OK button records what it did in the state.
+  explicit TfrmKvelaDirs(TClientState& state) noexcept : state_(state) {}
   TfrmKvelaDirs(const TfrmKvelaDirs&) = delete;
   TfrmKvelaDirs& operator=(const TfrmKvelaDirs&) = delete;
 
@@ -37,6 +39,7 @@ private:
   [[nodiscard]] std::string BoxText(int id) const;
   void SetBoxText(int id, const std::string& text) const;
 
+  TClientState& state_;
   HWND window_ = nullptr;
   TKvelaDirs* values_ = nullptr;
   TFontHandle font_;
@@ -47,4 +50,4 @@ private:
 // Puts "C:\KvelaClient" into an empty local folder and "KvelaGen.exe" into an empty command (the
 // caller keeps these defaults), shows the dialog and, when it ended with OK, hands back its three
 // texts. True when the dialog ended with OK, by then the client is installed.
-bool EditClientDirs(std::string& localDir, std::string& networkDir, std::string& appCommand);
+bool EditClientDirs(TClientState& state, std::string& localDir, std::string& networkDir, std::string& appCommand);

@@ -3,9 +3,9 @@
 #include "client/win/launch_client.h"
 
 int TWinClientLauncher::RunLocalClient(const std::string& binDir, const std::string& appCommand) {
-  return ::RunLocalClient(binDir, appCommand, useErrorLevel_);
+  return ::RunLocalClient(state_, binDir, appCommand, useErrorLevel_);
 }
 
 int TWinClientLauncher::RunNetworkClient(const std::string& networkDir, const std::string& appCommand) {
-  return ::RunNetworkClient(networkDir, appCommand, useErrorLevel_);
+  return ::RunNetworkClient(state_, networkDir, appCommand, useErrorLevel_);
 }

@@ -5,10 +5,12 @@
 class TWinClientLauncher final : public IClientLauncher {
 public:
   // useErrorLevel: the /useerrorlevel switch; nothing is started, the exit code tells which start.
-  explicit TWinClientLauncher(bool useErrorLevel) noexcept : useErrorLevel_(useErrorLevel) {}
+  TWinClientLauncher(const TClientState& state, bool useErrorLevel) noexcept
+      : state_(state), useErrorLevel_(useErrorLevel) {}
   [[nodiscard]] int RunLocalClient(const std::string& binDir, const std::string& appCommand) override;
   [[nodiscard]] int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) override;
 
 private:
+  const TClientState& state_;
   bool useErrorLevel_;
 };

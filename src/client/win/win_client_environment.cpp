@@ -14,5 +14,5 @@ TDateTime TWinClientEnvironment::FileDate(const std::string& path) { return GetF
 
 void TWinClientEnvironment::InstallClient(const std::string& localDir, const std::string& networkDir,
                                           const std::string& appCommand, bool fromDialog) {
-  ::InstallClient(localDir, networkDir, appCommand, fromDialog);
+  ::InstallClient(state_, localDir, networkDir, appCommand, fromDialog);
 }

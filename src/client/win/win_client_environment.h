@@ -1,11 +1,14 @@
 #pragma once
-// The client's view of the running Windows: files, own path, clock, installation.
+// The client's view of the running Windows: files, own path, clock, installation, and the process's
+// state, which the environment is given and shares with the run modes.
 #include "client/client_environment.h"
 #include "system/win/win_file_store.h"
 
 class TWinClientEnvironment final : public IClientEnvironment {
 public:
+  explicit TWinClientEnvironment(TClientState& state) noexcept : state_(state) {}
   IFileStore& Files() override { return files_; }
+  TClientState& State() override { return state_; }
   std::string OwnProgramPath() override;
   TLocalTime Now() override;
   bool FileExists(const std::string& path) override;
@@ -14,5 +17,6 @@ public:
                      bool fromDialog) override;
 
 private:
+  TClientState& state_;
   WinFileStore files_;
 };

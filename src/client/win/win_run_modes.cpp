@@ -1,25 +1,24 @@
 #include "client/win/win_run_modes.h"
 
-#include "client/client_state.h"
 #include "client/win/launch_client.h"
 #include "client/win/msg_box.h"
 #include "client/win/progress_window.h"
 #include "client/win/setup_dialog.h"
 
 int TWinRunModes::RunLocalClient(const std::string& binDir, const std::string& appCommand) {
-  return ::RunLocalClient(binDir, appCommand, useErrorLevel_);
+  return ::RunLocalClient(state_, binDir, appCommand, useErrorLevel_);
 }
 
 bool TWinRunModes::EditClientDirs(std::string& localDir, std::string& networkDir, std::string& appCommand) {
-  return ::EditClientDirs(localDir, networkDir, appCommand);
+  return ::EditClientDirs(state_, localDir, networkDir, appCommand);
 }
 
 int TWinRunModes::RunSynchronisationWindow(TClientSetup setup) {
-  return RunProgressWindow(std::move(setup), useErrorLevel_);
+  return RunProgressWindow(state_, std::move(setup), useErrorLevel_);
 }
 
 int TWinRunModes::ReportNotConfigured() {
-  if (!InstalledElsewhere && !useErrorLevel_)
+  if (!state_.InstalledElsewhere && !useErrorLevel_)
     ShowError("Lokálního klienta Kvely nelze spustit, není nastavena konfigurace. Spusťte KvelaClient.exe /edit");
   return ExitNeedsSetup;
 }

@@ -84,6 +84,7 @@ class LocalProgramEnvironment final : public IClientEnvironment {
 public:
   explicit LocalProgramEnvironment(std::string program) : program_(std::move(program)) {}
   IFileStore& Files() override { return real_.Files(); }
+  TClientState& State() override { return state_; }
   std::string OwnProgramPath() override { return program_; }
   TLocalTime Now() override { return real_.Now(); }
   bool FileExists(const std::string& path) override { return real_.FileExists(path); }
@@ -93,7 +94,8 @@ public:
   }
 
 private:
-  TWinClientEnvironment real_;
+  TClientState state_;
+  TWinClientEnvironment real_{state_};
   std::string program_;
 };
 
@@ -283,7 +285,6 @@ protected:
   LibraryRun RunLibrary(FaultPoint point, const std::function<void()>& fault) {
     TWinFolderLister lister;
     TWinSyncFiles files;
-    ClientIniPath.clear();
     LocalProgramEnvironment environment(Ansi(local_ + L"\\KvelaClient.exe"));
     RecordingLauncher launcher;
     FaultView view(point, fault);

@@ -515,6 +515,41 @@ TEST_F(ClientRunTest, EditConfirmedOnAConfiguredClientInstallsAndEndsWithTwo) {
   EXPECT_FALSE(ReadFileBytes(local_ + L"\\BIN\\nový.dat").has_value());
 }
 
+TEST_F(ClientRunTest, InstalledIntoAnotherFolderTheRunSynchronisesThereAndStartsNothing) {
+  // Started from a download folder without a configuration; the dialog installs into the local folder.
+  const std::wstring downloads = scratch_.MakeFolder(L"Stažené");
+  const std::wstring exe = downloads + L"\\KvelaClient.exe";
+  ASSERT_TRUE(CopyFileW(ClientExePath().c_str(), exe.c_str(), FALSE));
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\nový.dat", "new"));
+  RunningProcess process = StartProgram({exe, {}, downloads});
+  HWND dialog = WaitForSetupDialog(process);
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextW(GetDlgItem(dialog, LocDir), local_.c_str());
+  SetWindowTextW(GetDlgItem(dialog, LanDir), network_.c_str());
+  SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /firma");
+  ASSERT_TRUE(PressButton(dialog, BitBtn1));
+  const HWND told = WaitForTopWindow({process.Id(), kDialogClass, std::wstring(L"Nastaveno")}, 20000);
+  ASSERT_NE(told, nullptr) << "the installation did not tell where the client is";
+  const std::vector<ButtonInfo> buttons = FindButtons(told);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_TRUE(ClickButton(buttons[0].Handle));
+
+  // The decision after the dialog reads the configuration the installation put into the local folder,
+  // the run records its dates there, and the start is left to the installed client: a start of the
+  // network's stand-in (no program) would show an error.
+  const bool ended = process.WaitForExit(60000);
+  RemoveDesktopShortcuts();
+  if (!ended) {
+    const HWND box = WaitForTopWindow({process.Id(), kDialogClass, std::wstring(L"Chyba")}, 1000);
+    ADD_FAILURE() << "KvelaClient.exe did not end; " << (box ? "it shows: " + Utf8(MessageBoxText(box)) : "");
+    return;
+  }
+  EXPECT_EQ(process.ExitCode(), 0u);
+  EXPECT_EQ(ReadFileBytes(local_ + L"\\BIN\\nový.dat").value_or("<missing>"), "new");
+  EXPECT_TRUE(Contains(IniTextOf(local_), "\r\ncheck=" + Today() + "\r\n")) << IniTextOf(local_);
+  EXPECT_FALSE(ReadFileBytes(downloads + L"\\KvelaClient.ini").has_value()) << "the configuration moved";
+}
+
 TEST_F(ClientRunTest, UpToDateStartShowsNoWindowOfItsOwn) {
   ASSERT_TRUE(CopyFileW(WindowsPathFromHost(KVELA_KVELAGEN_EXE).c_str(), (local_ + L"\\BIN\\KvelaGen.exe").c_str(),
                         FALSE));

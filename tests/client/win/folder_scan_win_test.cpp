@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "client/folder_scan.h"
+#include "client/literal_folder_scan.h"
 #include "client/win/win_folder_lister.h"
 #include "support/win/scratch_folder.h"
 #include "system/win/ansi.h"
@@ -186,7 +188,7 @@ TEST_F(FolderScanWinTest, RealTreeSnapshot) {
   }
 
   // The look-up per file finds what the map finds: the name key is the file system's own match.
-  TFolderScan literal(files, progress, TScanMethod::LookUpPerFile);
+  TLiteralFolderScan literal(files, progress);
   literal.NetworkRoot = scan.NetworkRoot;
   literal.ScanFolder(Loc, Net);
   EXPECT_EQ(Describe(scan), Describe(literal));
@@ -200,7 +202,8 @@ TEST_F(FolderScanWinTest, UnreachableNetworkFolderDeletesNothing) {
   for (const TScanMethod method : {TScanMethod::ListingAndMap, TScanMethod::LookUpPerFile}) {
     TWinFolderLister files;
     CountedProgress progress;
-    TFolderScan scan(files, progress, method);
+    const std::unique_ptr<TFolderScan> owned = MakeFolderScan(method, files, progress);
+    TFolderScan& scan = *owned;
     scan.NetworkRoot = Ansi(absent);
     scan.ScanFolder(Loc, absent);
     ASSERT_EQ(scan.FailedListings.size(), 1u);

@@ -109,9 +109,10 @@ TEST(InstallClientChild, DISABLED_Install) {
     ASSERT_TRUE(user->Active()) << "cannot stand in for the user's registry";
     ASSERT_EQ(GetDesktopFolder(), fields[5] == "unknown" ? std::string() : ansi(fields[5]));
   }
-  InstallClient(ansi(fields[0]), ansi(fields[1]), ansi(fields[2]), fields[3] == "1");
-  ASSERT_TRUE(WriteFileBytes(Utf8ToWide(fields[4]), std::string("elsewhere=") + (InstalledElsewhere ? "1" : "0") +
-                                                        "\nini=" + WideToUtf8(AnsiToWide(ClientIniPath)) + "\n"));
+  TClientState state;
+  InstallClient(state, ansi(fields[0]), ansi(fields[1]), ansi(fields[2]), fields[3] == "1");
+  ASSERT_TRUE(WriteFileBytes(Utf8ToWide(fields[4]), std::string("elsewhere=") + (state.InstalledElsewhere ? "1" : "0") +
+                                                        "\nini=" + WideToUtf8(AnsiToWide(state.ClientIniPath)) + "\n"));
 }
 
 // Data after the end of a program file is not loaded: the program runs as before, as another build.

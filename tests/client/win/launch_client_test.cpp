@@ -100,14 +100,6 @@ public:
   ChildEnvironment& operator=(const ChildEnvironment&) = delete;
 };
 
-class InstalledElsewhereFlag {
-public:
-  explicit InstalledElsewhereFlag(bool value) { InstalledElsewhere = value; }
-  ~InstalledElsewhereFlag() { InstalledElsewhere = false; }
-  InstalledElsewhereFlag(const InstalledElsewhereFlag&) = delete;
-  InstalledElsewhereFlag& operator=(const InstalledElsewhereFlag&) = delete;
-};
-
 // The waits of a start, a tenth as long.
 TProcessTiming ShortWaits() {
   TProcessTiming timing;
@@ -140,9 +132,13 @@ std::wstring WithoutTrailingBackslash(std::wstring path) {
 
 enum class Launcher { Local, Network };
 
-int Launch(Launcher launcher, const std::wstring& folder, const std::string& appCommand, bool useErrorLevel) {
-  return launcher == Launcher::Local ? RunLocalClient(WideToAnsi(folder), appCommand, useErrorLevel, ShortWaits())
-                                     : RunNetworkClient(WideToAnsi(folder), appCommand, useErrorLevel, ShortWaits());
+int Launch(Launcher launcher, const std::wstring& folder, const std::string& appCommand, bool useErrorLevel,
+           bool installedElsewhere = false) {
+  TClientState state;
+  state.InstalledElsewhere = installedElsewhere;
+  return launcher == Launcher::Local
+             ? RunLocalClient(state, WideToAnsi(folder), appCommand, useErrorLevel, ShortWaits())
+             : RunNetworkClient(state, WideToAnsi(folder), appCommand, useErrorLevel, ShortWaits());
 }
 
 class LaunchClientTest : public testing::Test {
@@ -250,11 +246,10 @@ TEST_F(LaunchClientTest, UseErrorLevelAndInstalledElsewhereStartAndShowNothing) 
     const ChildEnvironment environment(report);
     BoxWatcher boxes;
     for (const SilentCase& c : cases) {
-      const InstalledElsewhereFlag flag(c.installedElsewhere);
       const std::wstring folder = c.launcher == Launcher::Local ? Bin : Network;
-      EXPECT_EQ(Launch(c.launcher, folder, "KvelaGen.exe", c.useErrorLevel), c.exitCode);
+      EXPECT_EQ(Launch(c.launcher, folder, "KvelaGen.exe", c.useErrorLevel, c.installedElsewhere), c.exitCode);
       // A missing program would show its box if a start were attempted.
-      EXPECT_EQ(Launch(c.launcher, folder, "Missing.exe", c.useErrorLevel), c.exitCode);
+      EXPECT_EQ(Launch(c.launcher, folder, "Missing.exe", c.useErrorLevel, c.installedElsewhere), c.exitCode);
     }
     EXPECT_TRUE(boxes.Seen().empty());
   }

@@ -45,16 +45,16 @@ TEST(WinRunModesTest, NotConfiguredTellsTheUserOnlyWhenNobodyElseDoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    InstalledElsewhere = c.installedElsewhere;
+    TClientState state;
+    state.InstalledElsewhere = c.installedElsewhere;
     std::atomic<bool> done{false};
     auto answers = std::async(std::launch::async, AnswerErrorBoxes, std::cref(done));
     // A box is modal: it has been shown and answered by the time the call returns.
-    const int code = TWinRunModes(c.useErrorLevel).ReportNotConfigured();
+    const int code = TWinRunModes(state, c.useErrorLevel).ReportNotConfigured();
     done = true;
     EXPECT_EQ(answers.get(), c.boxes);
     EXPECT_EQ(code, 2);
   }
-  InstalledElsewhere = false;
 }
 
 }  // namespace

@@ -153,7 +153,9 @@ bool RunDialog(TKvelaDirs& values, const std::function<void(HWND)>& drive) {
       Sleep(100);
     }
   });
-  const bool confirmed = EditClientDirs(values.LocalDir, values.NetworkDir, values.AppCommand);
+  // A successful OK installs for real; what it records stays with this dialog.
+  TClientState state;
+  const bool confirmed = EditClientDirs(state, values.LocalDir, values.NetworkDir, values.AppCommand);
   driver.get();
   return confirmed;
 }
@@ -161,23 +163,12 @@ bool RunDialog(TKvelaDirs& values, const std::function<void(HWND)>& drive) {
 class SetupDialogTest : public testing::Test {
 protected:
   void SetUp() override {
-    savedIniPath_ = ClientIniPath;
-    savedElsewhere_ = InstalledElsewhere;
     network_ = scratch_.MakeFolder(L"Síť Kvely");
     ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaGen.exe", "MZ"));
-  }
-  void TearDown() override {
-    // A successful OK installs for real: the process-wide values go back for the other tests.
-    ClientIniPath = savedIniPath_;
-    InstalledElsewhere = savedElsewhere_;
   }
 
   ScratchFolder scratch_{L"kvela-nastavení"};
   std::wstring network_;
-
-private:
-  std::string savedIniPath_;
-  bool savedElsewhere_ = false;
 };
 
 TEST_F(SetupDialogTest, ShowsTheDesignedFormWithTheDefaults) {

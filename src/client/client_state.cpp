@@ -1,4 +1,0 @@
-#include "client/client_state.h"
-
-std::string ClientIniPath;
-bool InstalledElsewhere = false;
