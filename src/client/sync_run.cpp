@@ -10,6 +10,7 @@
 #include "client/app_command.h"
 #include "client/sync_dates.h"
 #include "client/sync_paths.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
 

@@ -26,8 +26,8 @@ std::optional<unsigned long> RunAndWaitForExitCode(const std::string& program, c
   if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &info))
     return std::nullopt;
-  const TFileHandle process(info.hProcess);
-  const TFileHandle thread(info.hThread);
+  const TKernelHandle process(info.hProcess);
+  const TKernelHandle thread(info.hThread);
   // Once started, the program's code is the answer; should waiting or reading it ever fail, 1 sends a
   // calling batch file to the network copy, which does not depend on this workstation.
   DWORD code = 1;

@@ -34,7 +34,7 @@ class TStartedProcess {
 public:
   explicit TStartedProcess(const PROCESS_INFORMATION& info) noexcept
       : Process(info.hProcess), ProcessId(info.dwProcessId), ThreadId(info.dwThreadId) {
-    TFileHandle thread(info.hThread);
+    TKernelHandle thread(info.hThread);
   }
 
   // Asks whether the process has ended rather than reading its exit code: a program may end with
@@ -42,7 +42,7 @@ public:
   [[nodiscard]] bool Ended() const noexcept { return WaitForSingleObject(Process.get(), 0) != WAIT_TIMEOUT; }
   void WaitForExit() const noexcept { (void)WaitForSingleObject(Process.get(), INFINITE); }
 
-  TFileHandle Process;
+  TKernelHandle Process;
   DWORD ProcessId;
   DWORD ThreadId;
 };
