@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "system/command_line_quoting.h"
 #include "system/paths.h"
 #include "system/text.h"
 
@@ -44,34 +45,6 @@ bool HasAfterLiveUpdateSwitch(const std::vector<std::string>& arguments) {
     if (IsAfterLiveUpdateSwitch(argument)) return true;
   return false;
 }
-
-namespace {
-
-std::string QuotedArgument(std::string_view argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos) return std::string(argument);
-  // Inside quotes, backslashes count only before a double quote: there each one is doubled, and the
-  // quote itself gets one more.
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (const char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') {
-      quoted.append(backslashes * 2 + 1, '\\');
-    } else {
-      quoted.append(backslashes, '\\');
-    }
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, '\\');
-  quoted += '"';
-  return quoted;
-}
-
-}  // namespace
 
 std::string PassedOnArguments(const std::vector<std::string>& arguments) {
   std::string text;

@@ -1,5 +1,7 @@
 #include "client/progress_link.h"
 
+#include "system/command_line_quoting.h"
+
 namespace {
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) noexcept {
@@ -25,8 +27,6 @@ bool IsWebAddress(std::string_view address) noexcept {
   }
   // A host must follow; the shell must not get something it could read as a second argument.
   if (address.size() == schemeLength || address[schemeLength] == '/') return false;
-  for (const char c : address) {
-    if (static_cast<unsigned char>(c) <= 32 || c == 127 || c == '"') return false;
-  }
-  return true;
+  // Nor a blank or DEL, which a control character's test leaves to the file names that may hold them.
+  return !HasQuoteOrControl(address) && address.find_first_of(" \x7F") == std::string_view::npos;
 }

@@ -1,6 +1,7 @@
 #include "client/start_lines.h"
 
 #include "client/client_ini_layout.h"
+#include "system/command_line_quoting.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool HasControl(std::string_view text) {
 
 // A line break would end the line and start a command of its own; a double quote cannot be part of
 // a file name, and a leading one would make "start" take the path for a window title.
-bool FitsPath(std::string_view path) { return !HasControl(path) && path.find('"') == std::string_view::npos; }
+bool FitsPath(std::string_view path) { return !HasQuoteOrControl(path); }
 
 // A notice with a line break still makes one echo line.
 std::string OneLine(std::string_view text) {

@@ -1,8 +1,3 @@
 #include "client/sync_paths.h"
 
-#include "system/paths.h"
-
-std::wstring CopyPathW(std::wstring_view path) {
-  if (path.size() <= LongCopyPathLength) return std::wstring(path);
-  return PrefixedPathW(path);
-}
+std::wstring CopyPathW(std::wstring_view path) { return ExactLongPathW(path); }

@@ -11,6 +11,7 @@
 #include "client/client_ini_layout.h"
 #include "client/sync_dates.h"
 #include "client/sync_paths.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
 

@@ -2,11 +2,10 @@
 
 #include <string_view>
 
+#include "system/long_path.h"
 #include "system/paths.h"
 
 namespace {
-
-constexpr size_t kShortPathLimit = 200;
 
 bool IsSeparator(char c) noexcept { return c == '\\' || c == '/'; }
 
@@ -36,10 +35,13 @@ bool IsBareServerName(std::string_view path) noexcept {
 
 bool ForceDirs(const std::string& path, IFolderMaker& folders) {
   std::string_view p = path;
-  if (p.substr(0, 4) == "\\\\?\\") p.remove_prefix(4);
+  // The prefix goes: the platform's folder test and the parent chain work on plain paths, and the
+  // creation adds it back where the length needs it. "\\?\UNC\server\share" is "\\server\share".
+  const bool unc = p.substr(0, 8) == "\\\\?\\UNC\\";
+  if (p.substr(0, 4) == "\\\\?\\") p.remove_prefix(unc ? 8 : 4);
   if (p.empty()) return true;
-  const std::string rest(p);
-  if (rest.size() <= kShortPathLimit && ForceShort(rest, folders)) return true;
+  const std::string rest = unc ? "\\\\" + std::string(p) : std::string(p);
+  if (rest.size() <= kLongPathLimit && ForceShort(rest, folders)) return true;
   if (IsDriveRoot(rest) || IsBareServerName(rest) || folders.DirExists(rest)) return true;
   const std::string parent = ExtractDir(rest);
   if (parent.empty() || parent.size() >= rest.size()) return false;

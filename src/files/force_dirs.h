@@ -7,7 +7,7 @@
 class IFolderMaker {
 public:
   virtual ~IFolderMaker() = default;
-  // The platform's own folder test, for paths of at most 200 characters.
+  // The platform's own folder test, for paths of at most kLongPathLimit characters.
   virtual bool IsFolder(const std::string& path) = 0;
   // DirExists64: any length; UNC share roots are found here.
   virtual bool DirExists(const std::string& path) = 0;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "system/command_line_quoting.h"
 #include "system/text.h"
 
 namespace {
@@ -81,19 +82,8 @@ bool CanOpenDriveRoot(IDriveSystem& drives, char letter) {
 std::optional<std::string> SubstMapArguments(char letter, const std::string& folder) {
   const std::optional<char> drive = DriveLetter(letter);
   if (!drive || folder.empty() || folder.front() == '/') return std::nullopt;
-  for (const char c : folder) {
-    // No folder name holds a double quote or a control character; either would let the text end the
-    // quoted argument early or cut it.
-    if (c == '"' || static_cast<unsigned char>(c) < 32) return std::nullopt;
-  }
-  std::string arguments = std::string(1, *drive) + ": \"" + folder;
-  // Backslashes before the closing quote are doubled, so that the command reads them as backslashes
-  // and not as an escaped quote (a drive root "C:\" stays "C:\").
-  const size_t lastOther = folder.find_last_not_of('\\');
-  const size_t trailing = lastOther == std::string::npos ? folder.size() : folder.size() - lastOther - 1;
-  arguments.append(trailing, '\\');
-  arguments += '"';
-  return arguments;
+  if (HasQuoteOrControl(folder)) return std::nullopt;
+  return std::string(1, *drive) + ": " + QuotedArgument(folder, TQuoting::Always);
 }
 
 namespace {

@@ -7,20 +7,3 @@ std::wstring MarkerPath(std::wstring_view ownPath) {
   path += kMarkerFileName;
   return path;
 }
-
-namespace {
-
-constexpr std::size_t kMaxPath = 260;
-
-bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
-}  // namespace
-
-std::wstring ExtendedLengthPath(std::wstring_view path) {
-  if (path.size() < kMaxPath || path.starts_with(L"\\\\?\\")) return std::wstring(path);
-  if (path.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + std::wstring(path.substr(2));
-  if (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == L':' && path[2] == L'\\') {
-    return L"\\\\?\\" + std::wstring(path);
-  }
-  return std::wstring(path);
-}

@@ -8,7 +8,3 @@ inline constexpr std::wstring_view kMarkerFileName = L"KvelaLocalUpdateRequire.t
 // The folder part of the program's own path (up to and including its last backslash) followed by
 // the marker's file name; empty when the path holds no backslash, so that nothing gets written.
 std::wstring MarkerPath(std::wstring_view ownPath);
-
-// A full path of MAX_PATH characters or more gets the "\\?\" form (UNC paths "\\?\UNC\"), so that
-// the wide file calls accept it; shorter and relative paths are returned as they are.
-std::wstring ExtendedLengthPath(std::wstring_view path);

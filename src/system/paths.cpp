@@ -37,20 +37,6 @@ std::string Join(const std::string& folder, std::string_view rest) {
   return AddBackslash(folder) + std::string(rest);
 }
 
-template <typename Char>
-std::basic_string<Char> LongPathT(std::basic_string_view<Char> path) {
-  static constexpr Char kPrefix[] = {Char('\\'), Char('\\'), Char('?'), Char('\\')};
-  const std::basic_string_view<Char> prefix(kPrefix, 4);
-  const bool prefixed = path.substr(0, 4) == prefix;
-  if (prefixed) {
-    if (path.size() < 200) return std::basic_string<Char>(path.substr(4));
-    return std::basic_string<Char>(path);
-  }
-  const bool unc = path.size() >= 2 && path[0] == Char('\\') && path[1] == Char('\\');
-  if (path.size() > 200 && !unc) return std::basic_string<Char>(prefix) + std::basic_string<Char>(path);
-  return std::basic_string<Char>(path);
-}
-
 }  // namespace
 
 std::string AddBackslash(std::string_view path) {
@@ -104,31 +90,6 @@ std::string ChangeExt(std::string_view path, std::string_view extension) {
   if (dot != std::string_view::npos && path.find_first_of("\\/", dot + 1) == std::string_view::npos)
     return std::string(path.substr(0, dot + 1)) + std::string(extension);
   return std::string(path) + '.' + std::string(extension);
-}
-
-std::string LongPath(std::string_view path) { return LongPathT<char>(path); }
-
-std::wstring LongPathW(std::wstring_view path) { return LongPathT<wchar_t>(path); }
-
-std::wstring PrefixedPathW(std::wstring_view path) {
-  if (path.starts_with(L"\\\\?\\")) return std::wstring(path);
-  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  const bool drive = path.size() >= 3 && path[1] == L':' && separator(path[2]) &&
-                     ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
-  const bool unc = path.size() > 2 && separator(path[0]) && separator(path[1]) && path[2] != L'?' && path[2] != L'.';
-  if (!drive && !unc) return std::wstring(path);
-  std::wstring plain(path);
-  for (wchar_t& c : plain) {
-    if (c == L'/') c = L'\\';
-  }
-  if (unc) return L"\\\\?\\UNC\\" + plain.substr(2);
-  return L"\\\\?\\" + plain;
-}
-
-std::wstring UnprefixedPathW(std::wstring_view path) {
-  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + std::wstring(path.substr(8));
-  if (path.starts_with(L"\\\\?\\")) return std::wstring(path.substr(4));
-  return std::wstring(path);
 }
 
 std::string ExpandPath(std::string_view path, ICurrentFolders& folders) {

@@ -1,5 +1,6 @@
 #include "system/process_command_line.h"
 
+#include "system/command_line_quoting.h"
 #include "system/paths.h"
 #include "system/text.h"
 
@@ -36,19 +37,11 @@ std::string ReduceBackslashes(std::string_view path) {
 }
 
 bool IsStartablePath(std::string_view path) {
-  if (path.empty() || path.size() > kMaxProgramPath) return false;
-  for (const char c : path) {
-    if (c == '"' || static_cast<unsigned char>(c) < 32) return false;
-  }
-  return true;
+  return !path.empty() && path.size() <= kMaxProgramPath && !HasQuoteOrControl(path);
 }
 
 std::string ProcessCommandLine(std::string_view program, std::string_view parameters) {
-  std::string line;
-  line.reserve(program.size() + parameters.size() + 3);
-  line += '"';
-  line += program;
-  line += '"';
+  std::string line = QuotedArgument(program, TQuoting::Always);
   if (!parameters.empty()) {
     line += ' ';
     line += parameters;

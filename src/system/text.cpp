@@ -2,35 +2,11 @@
 
 #include <algorithm>
 
+#include "system/cp1250_case.h"
+
 namespace {
 
-// The 21 letter pairs of code page 1250 (upper, lower) besides the ASCII letters.
-constexpr unsigned char kCzPairs[21][2] = {
-    {0x8A, 0x9A}, {0x8D, 0x9D}, {0x8E, 0x9E}, {0xBC, 0xBE}, {0xC0, 0xE0}, {0xC1, 0xE1}, {0xC4, 0xE4},
-    {0xC5, 0xE5}, {0xC8, 0xE8}, {0xC9, 0xE9}, {0xCC, 0xEC}, {0xCD, 0xED}, {0xCF, 0xEF}, {0xD2, 0xF2},
-    {0xD3, 0xF3}, {0xD6, 0xF6}, {0xD8, 0xF8}, {0xD9, 0xF9}, {0xDA, 0xFA}, {0xDC, 0xFC}, {0xDD, 0xFD},
-};
-
-struct CaseTables {
-  unsigned char upper[256];
-  unsigned char lower[256];
-  constexpr CaseTables() : upper(), lower() {
-    for (int c = 0; c < 256; ++c) {
-      upper[c] = static_cast<unsigned char>(c);
-      lower[c] = static_cast<unsigned char>(c);
-    }
-    for (int c = 'a'; c <= 'z'; ++c) {
-      upper[c] = static_cast<unsigned char>(c - 'a' + 'A');
-      lower[c - 'a' + 'A'] = static_cast<unsigned char>(c);
-    }
-    for (const auto& pair : kCzPairs) {
-      upper[pair[1]] = pair[0];
-      lower[pair[0]] = pair[1];
-    }
-  }
-};
-
-constexpr CaseTables kTables;
+constexpr TCp1250CaseTable kTables = Cp1250CaseTable(TCp1250Letters::CzechSlovak);
 
 std::string MapBytes(std::string_view text, const unsigned char (&table)[256]) {
   std::string result(text);
@@ -50,9 +26,9 @@ std::string Trim(std::string_view text) {
   return std::string(text.substr(first, last - first));
 }
 
-std::string UpperCaseCz(std::string_view text) { return MapBytes(text, kTables.upper); }
+std::string UpperCaseCz(std::string_view text) { return MapBytes(text, kTables.Upper); }
 
-std::string LowerCaseCz(std::string_view text) { return MapBytes(text, kTables.lower); }
+std::string LowerCaseCz(std::string_view text) { return MapBytes(text, kTables.Lower); }
 
 std::string PadLeft(std::string_view text, int width) {
   width = std::min(width, 255);

@@ -16,6 +16,7 @@
 #include "fake_client_environment.h"
 #include "fake_folder_lister.h"
 #include "files/dos_date_time.h"
+#include "system/long_path.h"
 
 namespace {
 

@@ -104,6 +104,16 @@ TEST(ForceDirs, BelowAUncShareCreatesOnlyTheFoldersUnderTheShare) {
   }
 }
 
+// The prefixed form of a share path names the same share: "\\?\UNC\server\share" is never taken for
+// a folder "UNC" on the current drive.
+TEST(ForceDirs, PrefixedUncPathBuildsBelowTheShare) {
+  FakeFolders folders;
+  folders.Shares = {"\\\\server\\share"};
+  const std::vector<std::string> levels = Chain("\\\\server\\share", 60);
+  EXPECT_TRUE(ForceDirs("\\\\?\\UNC\\" + levels.back().substr(2), folders));
+  EXPECT_EQ(folders.Created, levels);
+}
+
 TEST(ForceDirs, FailsWhenALevelCannotBeMade) {
   // No share to build on: the server is taken as there, the share cannot be made.
   FakeFolders unc;

@@ -33,23 +33,4 @@ TEST(MarkerPath, EmptyWithoutBackslash) {
   }
 }
 
-TEST(ExtendedLengthPath, OnlyLongFullPathsChange) {
-  const std::wstring folder(250, L'a');
-  const std::wstring longDrive = L"C:\\" + folder + L"\\KvelaLocalUpdateRequire.txt";
-  const std::wstring longUnc = L"\\\\srv\\share\\" + folder + L"\\x.txt";
-  const std::wstring longRelative = folder + L"\\" + folder;
-  const std::wstring justBelow = L"C:\\" + std::wstring(256, L'b');  // 259 characters
-  const std::wstring atLimit = L"C:\\" + std::wstring(257, L'b');    // 260 characters
-  const std::vector<PathCase> cases = {
-      {L"C:\\a.txt", L"C:\\a.txt"},
-      {justBelow, justBelow},
-      {atLimit, L"\\\\?\\" + atLimit},
-      {longDrive, L"\\\\?\\" + longDrive},
-      {longUnc, L"\\\\?\\UNC\\srv\\share\\" + folder + L"\\x.txt"},
-      {L"\\\\?\\" + longDrive, L"\\\\?\\" + longDrive},
-      {longRelative, longRelative},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ExtendedLengthPath(c.ownPath), c.expected) << c.ownPath.size();
-}
-
 }  // namespace

@@ -105,48 +105,6 @@ TEST(ChangeExt, Rules) {
   for (const auto& c : cases) EXPECT_EQ(ChangeExt(c.path, c.extension), c.expected) << c.path;
 }
 
-// A path of exactly `length` characters starting with `head`.
-std::string PathOf(const std::string& head, size_t length) {
-  std::string p = head;
-  while (p.size() < length) p += (p.size() % 10 == 0) ? '\\' : 'x';
-  return p;
-}
-
-TEST(LongPath, ThresholdsAndPrefixes) {
-  const std::string pre = "\\\\?\\";
-  struct Case {
-    std::string path;
-    std::string expected;
-  };
-  const std::string p199 = PathOf("C:\\", 199), p200 = PathOf("C:\\", 200), p201 = PathOf("C:\\", 201);
-  const std::string q199 = PathOf(pre + "C:\\", 199), q200 = PathOf(pre + "C:\\", 200),
-                    q201 = PathOf(pre + "C:\\", 201);
-  const std::string unc201 = PathOf("\\\\srv\\share\\", 201), unc300 = PathOf("\\\\srv\\share\\", 300);
-  const std::vector<Case> cases = {
-      {"", ""},
-      {"C:\\a", "C:\\a"},
-      {p199, p199},
-      {p200, p200},                 // exactly 200: unchanged
-      {p201, pre + p201},
-      {q199, q199.substr(4)},       // prefixed and below 200: prefix removed
-      {q200, q200},                 // exactly 200: unchanged
-      {q201, q201},                 // prefixed and long: stays
-      {pre + "C:\\a", "C:\\a"},
-      {unc201, unc201},             // UNC paths are never prefixed
-      {unc300, unc300},
-      {PathOf("\\", 201), pre + PathOf("\\", 201)},
-      {PathOf("/", 201), pre + PathOf("/", 201)},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(LongPath(c.path), c.expected) << c.path.size() << ": " << c.path;
-    const std::wstring wide(c.path.begin(), c.path.end());
-    const std::wstring wideExpected(c.expected.begin(), c.expected.end());
-    EXPECT_EQ(LongPathW(wide), wideExpected) << c.path.size() << ": " << c.path;
-  }
-  ASSERT_EQ(p200.size(), 200u);
-  ASSERT_EQ(q200.size(), 200u);
-}
-
 class FakeFolders : public ICurrentFolders {
 public:
   std::string current = "C:\\Work";
@@ -190,31 +148,3 @@ TEST(ExpandPath, Rules) {
 }
 
 }  // namespace
-
-TEST(PrefixedPathW, FullPathsWhateverTheirLengthAndBack) {
-  const struct {
-    const char* name;
-    std::wstring path, prefixed;
-  } cases[] = {
-      // Short paths too: the prefix is what keeps a trailing dot or blank in a name.
-      {"drive", L"C:\\Kvela\\BIN\\report.", L"\\\\?\\C:\\Kvela\\BIN\\report."},
-      {"blank at the end", L"C:\\Kvela\\BIN\\report ", L"\\\\?\\C:\\Kvela\\BIN\\report "},
-      {"drive root", L"d:\\", L"\\\\?\\d:\\"},
-      {"UNC", L"\\\\srv\\share\\BIN", L"\\\\?\\UNC\\srv\\share\\BIN"},
-      {"forward slashes", L"C:/Kvela/BIN", L"\\\\?\\C:\\Kvela\\BIN"},
-      {"already prefixed", L"\\\\?\\C:\\x.", L"\\\\?\\C:\\x."},
-      {"already prefixed UNC", L"\\\\?\\UNC\\srv\\share", L"\\\\?\\UNC\\srv\\share"},
-      // Not full: only the platform can tell what they name.
-      {"relative", L"Kvela\\BIN", L"Kvela\\BIN"},
-      {"drive-relative", L"C:Kvela", L"C:Kvela"},
-      {"rooted without a drive", L"\\Kvela", L"\\Kvela"},
-      {"device", L"\\\\.\\C:", L"\\\\.\\C:"},
-      {"empty", L"", L""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(PrefixedPathW(c.path), c.prefixed) << c.name;
-  }
-  EXPECT_EQ(UnprefixedPathW(L"\\\\?\\C:\\Kvela\\report."), L"C:\\Kvela\\report.");
-  EXPECT_EQ(UnprefixedPathW(L"\\\\?\\UNC\\srv\\share\\x"), L"\\\\srv\\share\\x");
-  EXPECT_EQ(UnprefixedPathW(L"C:\\Kvela"), L"C:\\Kvela");
-}

@@ -15,6 +15,7 @@
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
 #include "system/exception.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
 #include "system/win/ansi.h"

@@ -36,10 +36,9 @@ constexpr int kProgramIconId = 1;
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
 int ScreenDpi() noexcept {
-  const HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return Form1::DesignDpi;
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  const TWindowDc screen(nullptr);
+  if (!screen.valid()) return Form1::DesignDpi;
+  const int dpi = GetDeviceCaps(screen.dc(), LOGPIXELSY);
   return dpi > 0 ? dpi : Form1::DesignDpi;
 }
 
@@ -221,14 +220,16 @@ void TForm1::SizeLabelToText(int id) {
   const int length = GetWindowTextLengthW(label);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), length + 1)));
-  const HDC dc = GetDC(label);
-  if (dc == nullptr) return;
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
-  const HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
   RECT bounds{0, 0, 0, 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
+  {
+    const TWindowDc labelDc(label);
+    if (!labelDc.valid()) return;
+    const HDC dc = labelDc.dc();
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+  }
   SetWindowPos(label, nullptr, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

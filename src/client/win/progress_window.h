@@ -19,7 +19,7 @@
 #include "client/progress_updates.h"
 #include "client/run_progress.h"
 #include "client/sync_run.h"
-#include "client/win/font_handle.h"
+#include "client/win/point_font.h"
 #include "client/win/progress_window_layout.h"
 
 class TForm1 final : private IProgressSink {

@@ -59,23 +59,22 @@ void ShowUnexpected(const std::exception* error) noexcept {
 }
 
 int ScreenDpi() noexcept {
-  const HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return frmKvelaDirs::DesignDpi;
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  const TWindowDc screen(nullptr);
+  if (!screen.valid()) return frmKvelaDirs::DesignDpi;
+  const int dpi = GetDeviceCaps(screen.dc(), LOGPIXELSY);
   return dpi > 0 ? dpi : frmKvelaDirs::DesignDpi;
 }
 
 // The size a label takes for its text in the font, as a label sized to its text has it.
 SIZE TextSize(HWND label, HFONT font, const std::wstring& text) noexcept {
   SIZE size{0, 0};
-  const HDC dc = GetDC(label);
-  if (dc == nullptr) return size;
+  const TWindowDc labelDc(label);
+  if (!labelDc.valid()) return size;
+  const HDC dc = labelDc.dc();
   const HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
   RECT bounds{0, 0, 0, 0};
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old);
-  ReleaseDC(label, dc);
   size.cx = bounds.right - bounds.left;
   size.cy = bounds.bottom - bounds.top;
   return size;

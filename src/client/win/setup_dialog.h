@@ -8,7 +8,7 @@
 
 #include "client/client_state.h"
 #include "client/win/folder_picker.h"
-#include "client/win/font_handle.h"
+#include "client/win/point_font.h"
 
 // The three values the dialog edits, 8-bit text in the ANSI code page.
 struct TKvelaDirs {

@@ -6,43 +6,18 @@
 #include "files/win/file_ops.h"
 #include "files/win/folder_overlap_win.h"
 #include "files/win/substitute_drives_win.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
-
-namespace {
-
-// A prefixed path is used as it is, name by name; others get the prefix above 200 characters.
-std::wstring PlatformPathW(const std::wstring& path) {
-  return path.starts_with(L"\\\\?\\") ? path : LongPathW(path);
-}
-
-bool IsFolderW(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(PlatformPathW(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// Creates the folder and its missing parents by their wide names, each exactly as given.
-bool ForceDirsW(std::wstring folder) {
-  while (folder.size() > 1 && folder.back() == L'\\') folder.pop_back();
-  if (folder.empty()) return false;
-  // A drive root ("C:", "\\?\C:") is a folder only with its backslash.
-  if (IsFolderW(folder) || (folder.back() == L':' && IsFolderW(folder + L'\\'))) return true;
-  const std::size_t cut = folder.rfind(L'\\');
-  if (cut == std::wstring::npos || cut == 0) return false;
-  if (!ForceDirsW(folder.substr(0, cut))) return false;
-  CreateDirectoryW(PlatformPathW(folder).c_str(), nullptr);
-  return IsFolderW(folder);
-}
-
-}  // namespace
+#include "system/win/folder_chain.h"
 
 bool TWinSyncFiles::ForceDirs(const std::wstring& folder) {
   // A prefixed path is created name by name: the 8-bit way would make "report" of "report.".
-  if (folder.starts_with(L"\\\\?\\")) return ForceDirsW(folder);
+  if (folder.starts_with(L"\\\\?\\")) return ForceFolderChainW(folder);
   const std::string ansi = WideToAnsi(folder);
   if (AnsiToWide(ansi) == folder) return ForceDirs64(ansi);
   // A name outside the code page has no 8-bit form that names it: the folders go by their wide names.
-  return ForceDirsW(folder);
+  return ForceFolderChainW(folder);
 }
 
 bool TWinSyncFiles::FileExists(const std::string& path) { return FileExists64(path); }

@@ -6,14 +6,16 @@
 
 #include "files/win/file_facts.h"
 #include "files/win/find64.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
+#include "system/win/is_folder.h"
 
 uint32_t TWinFolderLister::ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) {
   entries.clear();
   TSearchRec64 rec;
   uint32_t code = FindFirst64(AddBackslashW(folder) + L"*.*", faAnyFile, rec);
-  const TFindCloser closer(rec);
+  const TFindCloser closer(&rec);
   while (code == 0) {
     entries.push_back(rec);
     entries.back().FindHandle = nullptr;  // the listing stays with rec
@@ -35,8 +37,7 @@ bool TWinFolderLister::DirExists(const std::wstring& folder) {
   std::wstring path = exact ? folder : LongPathW(folder);
   // One trailing backslash is ignored, except the one of a drive root.
   if (path.size() > 1 && path.back() == L'\\' && path[path.size() - 2] != L':') path.pop_back();
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return IsFolderAt(path);
 }
 
 bool TWinFolderLister::FindEntry(const std::wstring& path, TSearchRec64& rec) { return FindEntry64(path, rec); }

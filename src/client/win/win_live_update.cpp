@@ -6,6 +6,7 @@
 
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
 #include "system/win/process_facts.h"
@@ -39,7 +40,7 @@ std::optional<unsigned long> TWinLiveUpdatePlatform::RunAndWait(const std::strin
 }
 
 bool TWinLiveUpdatePlatform::ClaimSwap(const std::string& name) {
-  TFileHandle mutex(CreateMutexW(nullptr, FALSE, AnsiToWide(name).c_str()));
+  TKernelHandle mutex(CreateMutexW(nullptr, FALSE, AnsiToWide(name).c_str()));
   if (!mutex.valid()) return false;
   // An abandoned claim belonged to a swap copy that was killed; its work is ours now.
   const DWORD wait = WaitForSingleObject(mutex.get(), 0);

@@ -34,5 +34,5 @@ private:
   std::vector<std::string> arguments_;
   std::function<void(unsigned long)> sleep_;
   WinFileStore files_;
-  TFileHandle claim_;  // a mutex held while this process swaps the program file
+  TKernelHandle claim_;  // a mutex held while this process swaps the program file
 };

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "system/win/ansi.h"
-#include "system/win/registry_key.h"
+#include "system/win/handles.h"
 #include "system/win/registry_values.h"
 
 namespace {

@@ -7,18 +7,15 @@
 #include "files/dos_date_time.h"
 #include "files/win/file_handle64.h"
 #include "files/win/find64.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
 #include "system/win/ansi.h"
+#include "system/win/is_folder.h"
 
 namespace {
 
-constexpr size_t kShortPathLimit = 200;
 constexpr uint32_t kNotADosDateTime = 0xFFFFFFFF;
-
-bool IsFolderAttributes(DWORD attributes) noexcept {
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 bool HasWildcard(std::string_view path) noexcept {
   if (path.substr(0, 4) == "\\\\?\\") path.remove_prefix(4);
@@ -45,7 +42,7 @@ bool HasFreeStandingAccent(std::string_view name) noexcept {
 template <typename Accept>
 bool FindFirstAccepted(const std::wstring& pattern, TSearchRec64& rec, Accept accept) {
   TSearchRec64 entry;
-  const TFindCloser closer(entry);
+  const TFindCloser closer(&entry);
   for (uint32_t result = FindFirst64(pattern, faAnyFile, entry); result == 0; result = FindNext64(entry)) {
     if (accept(entry)) {
       rec = entry;
@@ -73,11 +70,11 @@ bool DirExists64(const std::string& path) noexcept {
     std::string p = LongPath(path);
     if (!p.empty() && p.back() == '\\') p.pop_back();
     if (p.empty() || HasWildcard(p)) return false;
-    if (p.size() <= kShortPathLimit && IsFolderAttributes(GetFileAttributesW(AnsiToWide(p).c_str()))) return true;
+    if (p.size() <= kLongPathLimit && IsFolderAttributes(GetFileAttributesW(AnsiToWide(p).c_str()))) return true;
     const bool unc = p.compare(0, 2, "\\\\") == 0 && p.compare(0, 4, "\\\\?\\") != 0;
     if (unc) return CanEnterFolder(p);
     TSearchRec64 rec;
-    const TFindCloser closer(rec);
+    const TFindCloser closer(&rec);
     return FindFirst64(p, faDirectory, rec) == 0 && (rec.Attr & faDirectory) != 0;
   } catch (...) {
     return false;
@@ -104,7 +101,7 @@ bool IsLinkFolder(const std::string& path) noexcept {
   try {
     if (HasWildcard(path)) return false;
     TSearchRec64 rec;
-    const TFindCloser closer(rec);
+    const TFindCloser closer(&rec);
     return FindFirst64(path, faAnyFile, rec) == 0 && (rec.Attr & (faReparsePoint | faDevice)) != 0;
   } catch (...) {
     return false;

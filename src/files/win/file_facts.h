@@ -10,8 +10,8 @@
 // True when the path names any directory entry, a folder included; false on any failure.
 [[nodiscard]] bool FileExists64(const std::string& path) noexcept;
 [[nodiscard]] bool FileExists64(const std::wstring& path);
-// True when the path names a folder; one trailing "\" is ignored. Up to 200 characters the platform's
-// folder test decides; longer paths are looked up in a listing that passes hidden and system
+// True when the path names a folder; one trailing "\" is ignored. Up to kLongPathLimit characters the
+// platform's folder test decides; longer paths are looked up in a listing that passes hidden and system
 // folders over, and a UNC path the folder test does not see must be enterable.
 [[nodiscard]] bool DirExists64(const std::string& path) noexcept;
 // True when the process can make the folder its current folder; the current folder is put back.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "files/win/file_facts.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
 

@@ -14,7 +14,7 @@ constexpr uint32_t kIoFileNotOpen = 103;
 
 // Owns its handle: the file is closed with the record at the latest.
 struct FileHandle64 {
-  TFileHandle Handle;
+  TKernelHandle Handle;
   TFileMode Mode = TFileMode::Closed;
   uint32_t UnitSize = 1;  // positions and sizes count bytes
   uint32_t IoError = 0;   // the last failure of SeekFile64: kIoFileNotOpen or the platform's code

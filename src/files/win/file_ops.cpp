@@ -8,9 +8,11 @@
 #include "files/search_rec.h"
 #include "files/win/file_facts.h"
 #include "files/win/find64.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
 #include "system/win/ansi.h"
+#include "system/win/is_folder.h"
 
 namespace {
 
@@ -27,11 +29,6 @@ bool ClearReadOnly(const std::wstring& path) noexcept {
 }
 
 bool Exists(const std::wstring& path) noexcept { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool IsFolder(const std::wstring& path) noexcept {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 // The ends of a listing that saw everything there was: no more entries, or no folder at all.
 bool IsListingEnd(uint32_t result) noexcept {
@@ -50,7 +47,7 @@ bool DeleteTree(const std::wstring& folder) {
   uint32_t result = 0;
   {
     TSearchRec64 rec;
-    const TFindCloser closer(rec);
+    const TFindCloser closer(&rec);
     for (result = FindFirst64(prefix + L"*.*", faAnyFile, rec); result == 0; result = FindNext64(rec)) {
       if (IsDotName(rec.WideName)) continue;
       TTreeEntry entry{LongPathW(prefix + rec.WideName), rec.Attr};
@@ -65,7 +62,7 @@ bool DeleteTree(const std::wstring& folder) {
   }
   for (const TTreeEntry& sub : folders) {
     // The platform's own test: the listing-based one passes hidden folders on long paths over.
-    if (!IsFolder(sub.Path)) continue;
+    if (!IsFolderAt(sub.Path)) continue;
     (void)ClearReadOnly(sub.Path);
     if ((sub.Attr & kLinkBits) != 0) {
       if (!RemoveDirectoryW(sub.Path.c_str())) emptied = false;
@@ -85,7 +82,7 @@ bool DeleteTree(const std::wstring& folder) {
 
 class TPlatformFolders final : public IFolderMaker {
 public:
-  bool IsFolder(const std::string& path) override { return ::IsFolder(AnsiToWide(path)); }
+  bool IsFolder(const std::string& path) override { return IsFolderAt(AnsiToWide(path)); }
   bool DirExists(const std::string& path) override { return DirExists64(path); }
   bool CreateDir(const std::string& path) override { return CreateDir64(path); }
 };
@@ -142,7 +139,7 @@ void DeletePath64(const std::string& path) noexcept {
     if (Trim(path).empty()) return;
     const std::wstring p = PlatformPath(path);
     const DWORD attributes = GetFileAttributesW(p.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (IsFolderAttributes(attributes)) {
       if ((attributes & kLinkBits) == 0) (void)DeleteTree(p);
       // A read-only folder cannot be removed.
       (void)ClearReadOnly(p);

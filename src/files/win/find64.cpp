@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
 #include "system/win/handles.h"
@@ -66,9 +67,7 @@ uint32_t FindFirst(const std::wstring& platformPattern, const std::string& patte
 
 // A wide path that has the prefix already is taken as it is, whatever its length: its caller wants
 // every name literally ("report." is not "report"), which the plain form would not keep.
-std::wstring PlatformPathW(const std::wstring& path) {
-  return path.starts_with(L"\\\\?\\") ? path : LongPathW(path);
-}
+std::wstring PlatformPathW(const std::wstring& path) { return ExactLongPathW(path); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/search_rec.h"
+#include "system/win/handles.h"
 
 // Opens a listing for the pattern (a folder followed by a wildcard name such as "*.*") and fills the
 // record with the first entry that the filter lets through. 0 when found, else the platform's error
@@ -26,14 +27,14 @@ void FindClose64(TSearchRec64& rec) noexcept;
 [[nodiscard]] bool FindEntry64(const std::wstring& path, TSearchRec64& rec);
 [[nodiscard]] bool FindEntry64(const std::string& path, TSearchRec64& rec) noexcept;
 
-// Closes the record's listing when the scope ends, whichever way it is left.
-class TFindCloser {
-public:
-  explicit TFindCloser(TSearchRec64& rec) noexcept : Rec(rec) {}
-  TFindCloser(const TFindCloser&) = delete;
-  TFindCloser& operator=(const TFindCloser&) = delete;
-  ~TFindCloser() { FindClose64(Rec); }
-
-private:
-  TSearchRec64& Rec;
+// Closes a record's listing when the scope ends, whichever way it is left.
+struct TSearchListingTraits {
+  using THandle = TSearchRec64*;
+  static THandle None() noexcept { return nullptr; }
+  static bool Valid(THandle rec) noexcept { return rec != nullptr; }
+  static bool Release(THandle rec) noexcept {
+    FindClose64(*rec);
+    return true;
+  }
 };
+using TFindCloser = TWinHandle<TSearchListingTraits>;

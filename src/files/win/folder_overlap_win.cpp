@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "files/folder_overlap.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/handles.h"
 
@@ -43,7 +44,7 @@ std::wstring CaseKey(const std::wstring& path) {
 
 std::optional<TFolderId> FolderId(const std::wstring& folder) {
   // A drive root is opened by its root form; LongPathW gives other long paths the prefix.
-  const TFileHandle handle(CreateFileW(LongPathW(folder).c_str(), FILE_READ_ATTRIBUTES,
+  const TKernelHandle handle(CreateFileW(LongPathW(folder).c_str(), FILE_READ_ATTRIBUTES,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return std::nullopt;

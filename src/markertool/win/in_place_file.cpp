@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "markertool/marker_path.h"
-#include "markertool/win/file_handle.h"
+#include "system/long_path.h"
+#include "system/win/handles.h"
 
 namespace {
 
@@ -23,11 +23,10 @@ bool WriteFileInPlace(const std::wstring& path, std::string_view bytes) noexcept
   try {
     // OPEN_ALWAYS keeps the file's entry (no new name appears in the folder) and, unlike CREATE_ALWAYS,
     // does not refuse a hidden marker. Readers may look at it meanwhile; nobody else writes it.
-    FileHandle file(CreateFileW(ExtendedLengthPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) return false;
-    return WriteAll(file.Get(), bytes) && SetEndOfFile(file.Get()) && FlushFileBuffers(file.Get()) &&
-           file.CloseChecked();
+    TKernelHandle file(CreateFileW(LongPathW(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
+    return WriteAll(file.get(), bytes) && SetEndOfFile(file.get()) && FlushFileBuffers(file.get()) && file.close();
   } catch (...) {
     return false;
   }

@@ -4,36 +4,24 @@
 #include <windows.h>
 #include <unknwn.h>
 
-#include <utility>
+#include "system/win/handles.h"
 
 template <typename T>
-class TComPtr {
+struct TComReferenceTraits {
+  using THandle = T*;
+  static THandle None() noexcept { return nullptr; }
+  static bool Valid(THandle pointer) noexcept { return pointer != nullptr; }
+  static bool Release(THandle pointer) noexcept {
+    pointer->Release();
+    return true;
+  }
+};
+
+template <typename T>
+class TComPtr : public TWinHandle<TComReferenceTraits<T>> {
 public:
-  TComPtr() noexcept = default;
-  explicit TComPtr(T* pointer) noexcept : Pointer(pointer) {}
-  TComPtr(const TComPtr&) = delete;
-  TComPtr& operator=(const TComPtr&) = delete;
-  TComPtr(TComPtr&& other) noexcept : Pointer(other.release()) {}
-  TComPtr& operator=(TComPtr&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  ~TComPtr() { reset(); }
-
-  [[nodiscard]] explicit operator bool() const noexcept { return Pointer != nullptr; }
-  [[nodiscard]] T* get() const noexcept { return Pointer; }
-  T* operator->() const noexcept { return Pointer; }
-  [[nodiscard]] T* release() noexcept { return std::exchange(Pointer, nullptr); }
-  void reset(T* pointer = nullptr) noexcept {
-    if (Pointer != nullptr) Pointer->Release();
-    Pointer = pointer;
-  }
+  using TWinHandle<TComReferenceTraits<T>>::TWinHandle;
+  T* operator->() const noexcept { return this->get(); }
   // For CoCreateInstance and QueryInterface: releases what is held and receives the new reference.
-  [[nodiscard]] void** put_void() noexcept {
-    reset();
-    return reinterpret_cast<void**>(&Pointer);
-  }
-
-private:
-  T* Pointer = nullptr;
+  [[nodiscard]] void** put_void() noexcept { return reinterpret_cast<void**>(this->put()); }
 };

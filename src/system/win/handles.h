@@ -1,89 +1,115 @@
 #pragma once
-// Owners of platform handles, so that every early return and exception releases them. Copying is
-// deleted (a copy would close the handle twice); moving hands the handle over.
+// One owner for every kind of platform handle, so that every early return and exception releases it.
+// A kind is described by a small traits type: the handle's type, the value that means "none", which
+// values are valid, and how it is released. Copying is deleted (a copy would release the handle twice);
+// moving hands the handle over and leaves the source holding none, so that it releases nothing.
 #include <windows.h>
 
 #include <utility>
 
-// A handle from CreateFileW and its kin; INVALID_HANDLE_VALUE means none.
-class TFileHandle {
+template <typename Traits>
+class TWinHandle {
 public:
-  TFileHandle() noexcept = default;
-  explicit TFileHandle(HANDLE handle) noexcept : Handle(handle) {}
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-  TFileHandle(TFileHandle&& other) noexcept : Handle(other.release()) {}
-  TFileHandle& operator=(TFileHandle&& other) noexcept {
+  using THandle = typename Traits::THandle;
+
+  TWinHandle() noexcept = default;
+  explicit TWinHandle(THandle handle) noexcept : Handle(handle) {}
+  TWinHandle(const TWinHandle&) = delete;
+  TWinHandle& operator=(const TWinHandle&) = delete;
+  TWinHandle(TWinHandle&& other) noexcept : Handle(other.release()) {}
+  TWinHandle& operator=(TWinHandle&& other) noexcept {
     if (this != &other) reset(other.release());
     return *this;
   }
-  ~TFileHandle() { reset(); }
+  ~TWinHandle() { reset(); }
 
-  [[nodiscard]] bool valid() const noexcept { return Handle != INVALID_HANDLE_VALUE && Handle != nullptr; }
-  [[nodiscard]] HANDLE get() const noexcept { return Handle; }
-  [[nodiscard]] HANDLE release() noexcept { return std::exchange(Handle, INVALID_HANDLE_VALUE); }
-  void reset(HANDLE handle = INVALID_HANDLE_VALUE) noexcept {
-    if (valid()) CloseHandle(Handle);
+  [[nodiscard]] bool valid() const noexcept { return Traits::Valid(Handle); }
+  [[nodiscard]] explicit operator bool() const noexcept { return valid(); }
+  [[nodiscard]] THandle get() const noexcept { return Handle; }
+  [[nodiscard]] THandle release() noexcept { return std::exchange(Handle, Traits::None()); }
+  void reset(THandle handle = Traits::None()) noexcept {
+    if (valid()) Traits::Release(Handle);
     Handle = handle;
   }
-  // Closes now and reports whether the platform accepted it (a failed close can lose written data).
+  // Releases now and reports whether the platform accepted it (a failed close can lose written data).
   [[nodiscard]] bool close() noexcept {
     if (!valid()) return true;
-    return CloseHandle(release()) != FALSE;
+    return Traits::Release(release());
+  }
+  // For the opening calls that return the handle through a pointer: releases what is held first.
+  [[nodiscard]] THandle* put() noexcept {
+    reset();
+    return &Handle;
   }
 
 private:
-  HANDLE Handle = INVALID_HANDLE_VALUE;
+  THandle Handle = Traits::None();
 };
+
+// Kernel objects from CreateFileW, CreateMutexW, CreateProcessW and their kin. The calls disagree on
+// what "none" is (CreateFileW gives INVALID_HANDLE_VALUE, the others null), so both count as none.
+struct TKernelHandleTraits {
+  using THandle = HANDLE;
+  static THandle None() noexcept { return INVALID_HANDLE_VALUE; }
+  static bool Valid(THandle handle) noexcept { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
+  static bool Release(THandle handle) noexcept { return CloseHandle(handle) != FALSE; }
+};
+using TKernelHandle = TWinHandle<TKernelHandleTraits>;
 
 // A directory listing from FindFirstFileExW.
-class TFindHandle {
-public:
-  TFindHandle() noexcept = default;
-  explicit TFindHandle(HANDLE handle) noexcept : Handle(handle) {}
-  TFindHandle(const TFindHandle&) = delete;
-  TFindHandle& operator=(const TFindHandle&) = delete;
-  TFindHandle(TFindHandle&& other) noexcept : Handle(other.release()) {}
-  TFindHandle& operator=(TFindHandle&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  ~TFindHandle() { reset(); }
-
-  [[nodiscard]] bool valid() const noexcept { return Handle != INVALID_HANDLE_VALUE && Handle != nullptr; }
-  [[nodiscard]] HANDLE get() const noexcept { return Handle; }
-  [[nodiscard]] HANDLE release() noexcept { return std::exchange(Handle, INVALID_HANDLE_VALUE); }
-  void reset(HANDLE handle = INVALID_HANDLE_VALUE) noexcept {
-    if (valid()) FindClose(Handle);
-    Handle = handle;
-  }
-
-private:
-  HANDLE Handle = INVALID_HANDLE_VALUE;
+struct TFindHandleTraits {
+  using THandle = HANDLE;
+  static THandle None() noexcept { return INVALID_HANDLE_VALUE; }
+  static bool Valid(THandle handle) noexcept { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
+  static bool Release(THandle handle) noexcept { return FindClose(handle) != FALSE; }
 };
+using TFindHandle = TWinHandle<TFindHandleTraits>;
+
+// An open registry key (never one of the predefined roots, which are not closed).
+struct TRegistryKeyTraits {
+  using THandle = HKEY;
+  static THandle None() noexcept { return nullptr; }
+  static bool Valid(THandle key) noexcept { return key != nullptr; }
+  static bool Release(THandle key) noexcept { return RegCloseKey(key) == ERROR_SUCCESS; }
+};
+using TRegistryKey = TWinHandle<TRegistryKeyTraits>;
+
+// A GDI object this program created (font, bitmap, brush); never a stock object.
+template <typename T>
+struct TGdiObjectTraits {
+  using THandle = T;
+  static THandle None() noexcept { return nullptr; }
+  static bool Valid(THandle object) noexcept { return object != nullptr; }
+  static bool Release(THandle object) noexcept { return DeleteObject(object) != FALSE; }
+};
+using TFontHandle = TWinHandle<TGdiObjectTraits<HFONT>>;
+using TBitmapHandle = TWinHandle<TGdiObjectTraits<HBITMAP>>;
 
 // Memory the platform hands out with LocalAlloc (CommandLineToArgvW, FormatMessageW).
 template <typename T>
-class TLocalMemory {
+struct TLocalMemoryTraits {
+  using THandle = T*;
+  static THandle None() noexcept { return nullptr; }
+  static bool Valid(THandle memory) noexcept { return memory != nullptr; }
+  static bool Release(THandle memory) noexcept { return LocalFree(memory) == nullptr; }
+};
+template <typename T>
+using TLocalMemory = TWinHandle<TLocalMemoryTraits<T>>;
+
+// A device context from GetDC: ReleaseDC needs the window it came from, so the handle holds both.
+struct TWindowDcTraits {
+  struct THandle {
+    HWND Window;
+    HDC Dc;
+  };
+  static THandle None() noexcept { return THandle{nullptr, nullptr}; }
+  static bool Valid(THandle handle) noexcept { return handle.Dc != nullptr; }
+  static bool Release(THandle handle) noexcept { return ReleaseDC(handle.Window, handle.Dc) == 1; }
+};
+
+// The device context of a window, or of the screen for a null window.
+class TWindowDc : public TWinHandle<TWindowDcTraits> {
 public:
-  TLocalMemory() noexcept = default;
-  explicit TLocalMemory(T* memory) noexcept : Memory(memory) {}
-  TLocalMemory(const TLocalMemory&) = delete;
-  TLocalMemory& operator=(const TLocalMemory&) = delete;
-  TLocalMemory(TLocalMemory&& other) noexcept : Memory(other.release()) {}
-  TLocalMemory& operator=(TLocalMemory&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  ~TLocalMemory() { reset(); }
-
-  [[nodiscard]] T* get() const noexcept { return Memory; }
-  [[nodiscard]] T* release() noexcept { return std::exchange(Memory, nullptr); }
-  void reset(T* memory = nullptr) noexcept {
-    if (Memory != nullptr) LocalFree(Memory);
-    Memory = memory;
-  }
-
-private:
-  T* Memory = nullptr;
+  explicit TWindowDc(HWND window) noexcept : TWinHandle(THandle{window, GetDC(window)}) {}
+  [[nodiscard]] HDC dc() const noexcept { return get().Dc; }
 };

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "system/win/ansi.h"
-#include "system/win/registry_key.h"
+#include "system/win/handles.h"
 
 namespace {
 

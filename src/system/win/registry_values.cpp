@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "system/win/ansi.h"
-#include "system/win/registry_key.h"
+#include "system/win/handles.h"
 
 namespace {
 

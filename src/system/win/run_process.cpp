@@ -2,14 +2,13 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "system/package_batch.h"
 #include "system/paths.h"
 #include "system/process_command_line.h"
 #include "system/win/ansi.h"
 #include "system/win/handles.h"
 #include "system/win/process_facts.h"
+#include "system/win/start_process.h"
 #include "system/win/temp_batch_file.h"
 
 namespace {
@@ -28,24 +27,6 @@ WORD ShowCommand(ShowMode mode) noexcept {
   }
   return SW_SHOWNORMAL;
 }
-
-// A started process; the handle of its main thread is not needed and closed at once.
-class TStartedProcess {
-public:
-  explicit TStartedProcess(const PROCESS_INFORMATION& info) noexcept
-      : Process(info.hProcess), ProcessId(info.dwProcessId), ThreadId(info.dwThreadId) {
-    TFileHandle thread(info.hThread);
-  }
-
-  // Asks whether the process has ended rather than reading its exit code: a program may end with
-  // the code 259 that also means "still running".
-  [[nodiscard]] bool Ended() const noexcept { return WaitForSingleObject(Process.get(), 0) != WAIT_TIMEOUT; }
-  void WaitForExit() const noexcept { (void)WaitForSingleObject(Process.get(), INFINITE); }
-
-  TFileHandle Process;
-  DWORD ProcessId;
-  DWORD ThreadId;
-};
 
 // The windows the system and libraries make for a program's helpers ("DDEMLEvent", "OLEChannelWnd").
 bool IsHelperWindowTitle(const wchar_t* title) noexcept {
@@ -139,28 +120,13 @@ bool RunProcess(const std::string& program, const std::string& parameters, const
                 ShowMode showMode, bool waitForExit, const TProcessTiming& timing) {
   if (IsPackagePath(program)) return RunViaBatchFile(program, parameters, showMode, waitForExit, timing);
 
-  const std::string path = ReduceBackslashes(program);
-  if (!IsStartablePath(path)) return false;
-  // CreateProcessW may write into the command line, so it gets a buffer of its own.
-  const std::wstring commandLine = AnsiToWide(ProcessCommandLine(path, parameters));
-  std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
-  buffer.push_back(L'\0');
-  const std::wstring folder = AnsiToWide(workingFolder);
-
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
-  startup.wShowWindow = ShowCommand(showMode);
-  PROCESS_INFORMATION info{};
-  // No handles are inherited: the started program outlives this one, and an inherited handle (a
-  // caller's output pipe, say) would stay open for as long as it runs.
-  if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &info))
-    return false;
-  const TStartedProcess process(info);
+  const std::optional<TStartedProcess> started =
+      StartProgram(program, parameters, workingFolder, TStartWindow{ShowCommand(showMode), false});
+  if (!started) return false;
+  const TStartedProcess& process = *started;
 
   AwaitMainWindow(process, showMode, timing);
-  if (waitForExit) process.WaitForExit();
+  if (waitForExit) (void)process.WaitForExit();
   return true;
 }
 

@@ -1,3 +1,4 @@
+#include "system/win/is_folder.h"
 #include "system/win/shell_links.h"
 
 #include <objbase.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "system/exception.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
 #include "system/win/com_init.h"
@@ -44,8 +46,7 @@ void CheckCom(HRESULT result) {
 bool IsExistingFolder(std::string path) {
   if (!path.empty() && path.back() == '\\') path.pop_back();
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesW(LongPathW(AnsiToWide(path)).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return IsFolderAt(LongPathW(AnsiToWide(path)));
 }
 
 bool IsExistingEntry(const std::wstring& path) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "system/exception.h"
+#include "system/long_path.h"
 #include "system/package_batch.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
@@ -43,7 +44,7 @@ TTempBatchFile::TTempBatchFile(const std::string& folder, const std::string& own
   for (unsigned attempt = 0; attempt < kMaxAttempts; ++attempt) {
     const std::string path = PackageBatchName(folder, ownProgramPath, stamp, attempt);
     const std::wstring widePath = LongPathW(AnsiToWide(path));
-    TFileHandle file(CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+    TKernelHandle file(CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                  nullptr));
     if (!file.valid()) {
       const DWORD error = GetLastError();

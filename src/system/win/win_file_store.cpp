@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
+#include "system/win/folder_chain.h"
 #include "system/win/handles.h"
 
 namespace {
@@ -15,8 +17,6 @@ namespace {
 constexpr DWORD kMaxChunk = 1u << 24;
 
 std::wstring PlatformPath(const std::string& path) { return LongPathW(AnsiToWide(path)); }
-
-bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
 
 [[nodiscard]] bool WriteAll(HANDLE file, std::string_view bytes) noexcept {
   while (!bytes.empty()) {
@@ -28,66 +28,31 @@ bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
   return true;
 }
 
-[[nodiscard]] bool IsFolder(const std::wstring& platformPath) noexcept {
-  const DWORD attributes = GetFileAttributesW(platformPath.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // Creates "<path>.<pid>-<tick>.tmp" beside the target; CREATE_NEW guarantees that no other file is
 // taken over, and a clash (same process, same tick) moves on to the next number.
-TFileHandle CreateTempBeside(const std::wstring& widePath, std::wstring& tempPath) {
+TKernelHandle CreateTempBeside(const std::wstring& widePath, std::wstring& tempPath) {
   const std::wstring pid = std::to_wstring(GetCurrentProcessId());
   const ULONGLONG tick = GetTickCount64();
   for (ULONGLONG attempt = 0; attempt < 100; ++attempt) {
     tempPath = LongPathW(widePath + L"." + pid + L"-" + std::to_wstring(tick + attempt) + L".tmp");
-    TFileHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    TKernelHandle file(CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.valid()) return file;
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   tempPath.clear();
-  return TFileHandle();
+  return TKernelHandle();
 }
 
 // Writes the file where it is, for a folder that refuses new files (the user may change the file
 // but not create one there). A crash meanwhile can leave the file cut short; without this the file
 // could not be written at all.
 [[nodiscard]] bool WriteInPlace(const std::wstring& target, std::string_view bytes) {
-  TFileHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  TKernelHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return false;
   const bool written = WriteAll(file.get(), bytes) && SetEndOfFile(file.get()) != FALSE &&
                        FlushFileBuffers(file.get()) != FALSE;
   return file.close() && written;
-}
-
-// Length of the part of a folder path that cannot be created: "C:\" or "C:", "\\server\share",
-// "\\?\C:\" and "\\?\UNC\server\share". 0 for a relative path.
-size_t RootLength(std::wstring_view path) noexcept {
-  size_t start = 0;
-  bool unc = false;
-  if (path.substr(0, 8) == L"\\\\?\\UNC\\") {
-    start = 8;
-    unc = true;
-  } else if (path.substr(0, 4) == L"\\\\?\\") {
-    start = 4;
-  } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    start = 2;
-    unc = true;
-  }
-  if (unc) {
-    // Server and share name: two parts.
-    size_t pos = start;
-    for (int part = 0; part < 2; ++part) {
-      while (pos < path.size() && !IsSeparator(path[pos])) ++pos;
-      if (part == 0 && pos < path.size()) ++pos;
-    }
-    return pos;
-  }
-  if (path.size() >= start + 2 && path[start + 1] == L':') {
-    return path.size() >= start + 3 && IsSeparator(path[start + 2]) ? start + 3 : start + 2;
-  }
-  if (start == 0 && !path.empty() && IsSeparator(path[0])) return 1;  // "\folder" on the current drive
-  return start;
 }
 
 }  // namespace
@@ -96,7 +61,7 @@ TReadResult WinFileStore::ReadAll(const std::string& path, std::string& bytes) {
   bytes.clear();
   const std::wstring platformPath = PlatformPath(path);
   // Sharing reading only: nobody may write the file while it is being read.
-  TFileHandle file(CreateFileW(platformPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  TKernelHandle file(CreateFileW(platformPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) {
     const DWORD error = GetLastError();
@@ -123,7 +88,7 @@ bool WinFileStore::ReplaceAll(const std::string& path, std::string_view bytes) {
   if (widePath.empty()) return false;
   const std::wstring target = LongPathW(widePath);
   std::wstring tempPath;
-  TFileHandle temp = CreateTempBeside(widePath, tempPath);
+  TKernelHandle temp = CreateTempBeside(widePath, tempPath);
   if (!temp.valid()) return WriteInPlace(target, bytes);
   // The data must be on the disk before the move makes it the file: a crash after the move may not
   // leave an empty or half-written file behind.
@@ -139,7 +104,7 @@ bool WinFileStore::ReplaceAll(const std::string& path, std::string_view bytes) {
 bool WinFileStore::Append(const std::string& path, std::string_view bytes) {
   const std::wstring platformPath = PlatformPath(path);
   if (platformPath.empty()) return false;
-  TFileHandle file(CreateFileW(platformPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  TKernelHandle file(CreateFileW(platformPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return false;
   const bool written = WriteAll(file.get(), bytes);
@@ -155,33 +120,4 @@ int64_t WinFileStore::Size(const std::string& path) {
   return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
-bool WinFileStore::ForceDirs(const std::string& folder) {
-  std::wstring path = AnsiToWide(folder);
-  while (path.size() > RootLength(path) && IsSeparator(path.back())) path.pop_back();
-  const size_t root = RootLength(path);
-  if (path.empty()) return false;
-  if (IsFolder(LongPathW(path))) return true;
-  if (path.size() <= root) return false;  // a root that does not exist cannot be made
-
-  // Walk up to the deepest existing level, then create the missing ones from the top down.
-  std::vector<size_t> missingEnds{path.size()};
-  for (size_t end = path.size();;) {
-    size_t cut = end;
-    while (cut > root && !IsSeparator(path[cut - 1])) --cut;
-    if (cut == 0) return false;  // a name without a folder part
-    size_t parentEnd = cut;
-    while (parentEnd > root && IsSeparator(path[parentEnd - 1])) --parentEnd;
-    if (parentEnd <= root) {
-      if (root == 0 || !IsFolder(LongPathW(path.substr(0, root)))) return false;
-      break;
-    }
-    if (IsFolder(LongPathW(path.substr(0, parentEnd)))) break;
-    missingEnds.push_back(parentEnd);
-    end = parentEnd;
-  }
-  for (auto it = missingEnds.rbegin(); it != missingEnds.rend(); ++it) {
-    const std::wstring level = LongPathW(path.substr(0, *it));
-    if (!CreateDirectoryW(level.c_str(), nullptr) && !IsFolder(level)) return false;
-  }
-  return true;
-}
+bool WinFileStore::ForceDirs(const std::string& folder) { return ForceFolderChainW(AnsiToWide(folder)); }

@@ -222,18 +222,18 @@ TEST_F(ClientRunTest, NotConfiguredWithErrorLevelEndsWithTwoSilently) {
 // Opens the file the way a backup tool or a virus scanner may hold it: nobody else can read it, but
 // Windows lets it be replaced, so that a program that wrote it in spite of the failed read would
 // destroy it.
-UniqueHandle HoldUnreadable(const std::wstring& path) {
-  return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+TKernelHandle HoldUnreadable(const std::wstring& path) {
+  return TKernelHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, 0, nullptr));
 }
 
 // The bytes of a held file, read through the holder's own handle.
-std::string BytesThrough(const UniqueHandle& held) {
+std::string BytesThrough(const TKernelHandle& held) {
   std::string bytes;
-  SetFilePointer(held.Get(), 0, nullptr, FILE_BEGIN);
+  SetFilePointer(held.get(), 0, nullptr, FILE_BEGIN);
   char buffer[4096];
   DWORD read = 0;
-  while (ReadFile(held.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  while (ReadFile(held.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
   return bytes;
 }
 
@@ -259,7 +259,7 @@ public:
       Sleep(300);
       stop_ = true;
       watcher_.get();
-      CancelIo(folder_.Get());
+      CancelIo(folder_.get());
     }
     return names_;
   }
@@ -267,17 +267,17 @@ public:
 private:
   bool Arm() {
     overlapped_ = OVERLAPPED{};
-    overlapped_.hEvent = event_.Get();
-    return ReadDirectoryChangesW(folder_.Get(), buffer_, sizeof buffer_, FALSE,
+    overlapped_.hEvent = event_.get();
+    return ReadDirectoryChangesW(folder_.get(), buffer_, sizeof buffer_, FALSE,
                                  FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE,
                                  nullptr, &overlapped_, nullptr) != FALSE;
   }
   void Collect() {
     while (!stop_) {
-      if (WaitForSingleObject(event_.Get(), 20) != WAIT_OBJECT_0) continue;
+      if (WaitForSingleObject(event_.get(), 20) != WAIT_OBJECT_0) continue;
       DWORD bytes = 0;
-      if (!GetOverlappedResult(folder_.Get(), &overlapped_, &bytes, FALSE)) return;
-      ResetEvent(event_.Get());
+      if (!GetOverlappedResult(folder_.get(), &overlapped_, &bytes, FALSE)) return;
+      ResetEvent(event_.get());
       for (DWORD offset = 0; bytes != 0;) {
         const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer_ + offset);
         if (info->Action == FILE_ACTION_ADDED || info->Action == FILE_ACTION_RENAMED_NEW_NAME ||
@@ -290,8 +290,8 @@ private:
     }
   }
 
-  UniqueHandle folder_;
-  UniqueHandle event_;
+  TKernelHandle folder_;
+  TKernelHandle event_;
   OVERLAPPED overlapped_{};
   alignas(DWORD) BYTE buffer_[64 * 1024];
   std::atomic<bool> stop_{false};
@@ -320,7 +320,7 @@ TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
   WriteIni("15.12.2026 8:00:00", Today(), skipText_);
   const std::string before = IniText();
   {
-    const UniqueHandle held = HoldUnreadable(Ini());
+    const TKernelHandle held = HoldUnreadable(Ini());
     ASSERT_TRUE(held);
     FolderWatch watch(local_);
     ASSERT_TRUE(WriteFileBytes(local_ + L"\\probe.txt", "probe"));
@@ -365,7 +365,7 @@ TEST_F(ClientRunTest, ConfigurationThatCannotBeReadWhenTheDatesAreSavedIsLeftAlo
   }
   ASSERT_NE(form, nullptr) << "no progress window";
   {
-    const UniqueHandle held = HoldUnreadable(Ini());
+    const TKernelHandle held = HoldUnreadable(Ini());
     ASSERT_TRUE(held);
     ASSERT_EQ(BytesThrough(held), before) << "the run saved its dates before the file was held: too few files";
     ASSERT_TRUE(process.WaitForExit(120000));

@@ -86,10 +86,10 @@ protected:
     ULARGE_INTEGER ticks{{time.dwLowDateTime, time.dwHighDateTime}};
     ticks.QuadPart += static_cast<ULONGLONG>(seconds) * 10'000'000u;
     time = FILETIME{ticks.LowPart, ticks.HighPart};
-    const UniqueHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+    const TKernelHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(file);
-    ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &time));
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &time));
     if (attributes != 0) {
       ASSERT_TRUE(SetFileAttributesW(LongPathForm(path).c_str(), attributes));
     }

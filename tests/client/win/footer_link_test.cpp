@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "system/win/handles.h"
 #include "client/fake_client_environment.h"
 #include "client/fake_folder_lister.h"
 #include "client/win/progress_window.h"
@@ -41,24 +42,24 @@ class ShellStandIn {
 public:
   ShellStandIn() : name_(L"Software\\KvelaTest\\classes-" + std::to_wstring(GetCurrentProcessId())) {
     (void)RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) !=
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key_.put(), nullptr) !=
         ERROR_SUCCESS)
       return;
-    HKEY command = nullptr;
-    if (RegCreateKeyExW(key_, L"https\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &command,
+    TRegistryKey command;
+    if (RegCreateKeyExW(key_.get(), L"https\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, command.put(),
                         nullptr) != ERROR_SUCCESS)
       return;
     const std::wstring line = L"\"" + SelfPath() +
                               L"\" --gtest_filter=FooterLinkStandIn.DISABLED_Record --gtest_also_run_disabled_tests "
                               L"\"%1\"";
-    const LONG set = RegSetValueExW(command, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
+    const LONG set = RegSetValueExW(command.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
                                     static_cast<DWORD>((line.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(command);
-    active_ = set == ERROR_SUCCESS && RegOverridePredefKey(HKEY_CLASSES_ROOT, key_) == ERROR_SUCCESS;
+    command.reset();
+    active_ = set == ERROR_SUCCESS && RegOverridePredefKey(HKEY_CLASSES_ROOT, key_.get()) == ERROR_SUCCESS;
   }
   ~ShellStandIn() {
     if (active_) RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
-    if (key_ != nullptr) RegCloseKey(key_);
+    key_.reset();
     (void)RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
   }
   ShellStandIn(const ShellStandIn&) = delete;
@@ -68,7 +69,7 @@ public:
 
 private:
   std::wstring name_;
-  HKEY key_ = nullptr;
+  TRegistryKey key_;
   bool active_ = false;
 };
 
@@ -113,20 +114,17 @@ bool PaintsInColour(HWND control, COLORREF colour) {
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
-  const HDC screen = GetDC(nullptr);
-  const HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC dc = CreateCompatibleDC(TWindowDc(nullptr).dc());
+  const TBitmapHandle bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   bool found = false;
-  if (bitmap != nullptr && bits != nullptr) {
-    const HGDIOBJ old = SelectObject(dc, bitmap);
+  if (bitmap.valid() && bits != nullptr) {
+    const HGDIOBJ old = SelectObject(dc, bitmap.get());
     SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
     GdiFlush();
     const auto* pixel = static_cast<const DWORD*>(bits);
     const DWORD wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
     for (int i = 0; i < width * height && !found; ++i) found = (pixel[i] & 0xFFFFFF) == wanted;
     SelectObject(dc, old);
-    DeleteObject(bitmap);
   }
   DeleteDC(dc);
   return found;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "system/win/handles.h"
 #include "client/client_state.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/process_runner.h"
@@ -62,24 +63,24 @@ public:
     // The value's place under the real key, taken before the key is replaced.
     const std::wstring shellFolders = AnsiToWide(WindowsCurrentVersionKey()) + L"\\Explorer\\Shell Folders";
     (void)RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) !=
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key_.put(), nullptr) !=
         ERROR_SUCCESS)
       return;
     if (desktop) {
-      HKEY folders = nullptr;
-      if (RegCreateKeyExW(key_, shellFolders.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &folders, nullptr) !=
+      TRegistryKey folders;
+      if (RegCreateKeyExW(key_.get(), shellFolders.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, folders.put(), nullptr) !=
           ERROR_SUCCESS)
         return;
-      const LONG set = RegSetValueExW(folders, L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(desktop->c_str()),
+      const LONG set = RegSetValueExW(folders.get(), L"Desktop", 0, REG_SZ, reinterpret_cast<const BYTE*>(desktop->c_str()),
                                       static_cast<DWORD>((desktop->size() + 1) * sizeof(wchar_t)));
-      RegCloseKey(folders);
+      folders.reset();
       if (set != ERROR_SUCCESS) return;
     }
-    overridden_ = RegOverridePredefKey(HKEY_CURRENT_USER, key_) == ERROR_SUCCESS;
+    overridden_ = RegOverridePredefKey(HKEY_CURRENT_USER, key_.get()) == ERROR_SUCCESS;
   }
   ~PrivateUserKey() {
     if (overridden_) RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    if (key_ != nullptr) RegCloseKey(key_);
+    key_.reset();
     (void)RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
   }
   PrivateUserKey(const PrivateUserKey&) = delete;
@@ -89,7 +90,7 @@ public:
 
 private:
   std::wstring name_;
-  HKEY key_ = nullptr;
+  TRegistryKey key_;
   bool overridden_ = false;
 };
 
@@ -117,9 +118,9 @@ TEST(InstallClientChild, DISABLED_Install) {
 
 // Data after the end of a program file is not loaded: the program runs as before, as another build.
 bool AppendBytes(const std::wstring& path, const std::string& bytes) {
-  const UniqueHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  const TKernelHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   DWORD written = 0;
-  return file && WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+  return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
          written == bytes.size();
 }
 
@@ -370,7 +371,7 @@ TEST_F(InstallClientTest, BatchFileInUseStillGetsShortcutsAndMessage) {
   ASSERT_TRUE(WriteFileBytes(IniBeside(exe), Configuration("C:\\Stara")));
   ChildRun run;
   {
-    const UniqueHandle held = OpenWithoutSharing(batch);
+    const TKernelHandle held = OpenWithoutSharing(batch);
     ASSERT_TRUE(held);
     run = RunInstall(exe, target_, true);
   }

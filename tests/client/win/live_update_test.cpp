@@ -49,27 +49,27 @@ size_t Count(const std::string& text, const std::string& part) {
 
 // Holds a file open the way a virus scanner or a backup does: others may read it and so start it,
 // but nobody can rename, replace or delete it until the handle is closed.
-UniqueHandle HoldOpen(const std::wstring& path) {
-  return UniqueHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+TKernelHandle HoldOpen(const std::wstring& path) {
+  return TKernelHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
 // Ids of the running processes whose program file has this name.
 std::vector<DWORD> ProcessesNamed(const std::wstring& name) {
   std::vector<DWORD> ids;
-  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  TKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) return ids;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
     if (CompareStringOrdinal(entry.szExeFile, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL) ids.push_back(entry.th32ProcessID);
   return ids;
 }
 
 // Ends a process that the test did not start itself, as the task manager does.
 bool Kill(DWORD id) {
-  UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
-  if (!process || !TerminateProcess(process.Get(), 1)) return false;
-  return WaitForSingleObject(process.Get(), 10000) == WAIT_OBJECT_0;
+  TKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+  if (!process || !TerminateProcess(process.get(), 1)) return false;
+  return WaitForSingleObject(process.get(), 10000) == WAIT_OBJECT_0;
 }
 
 DWORD WaitForProcessNamed(const std::wstring& name, DWORD timeoutMs) {
@@ -166,12 +166,12 @@ protected:
 TEST_F(LiveUpdateRoleTest, SwapCopyGivesUpOnAProgramFileHeldOpenAndKeepsBothVersions) {
   const std::wstring swap = scratch_.Join(L"KvelaClient.UPD_DOIT");
   ASSERT_TRUE(WriteFileBytes(swap, newBytes_));
-  UniqueHandle held = HoldOpen(exe_);
+  TKernelHandle held = HoldOpen(exe_);
   ASSERT_TRUE(held);
   TWinLiveUpdatePlatform platform = Platform(swap);
   EXPECT_EQ(LiveUpdateStartup(platform), std::optional<unsigned long>(LiveUpdatePendingCode));
   EXPECT_EQ(slept_, 19000u);
-  held.Reset();
+  held.reset();
   EXPECT_EQ(Version(exe_), "old");
   EXPECT_EQ(Version(swap), "new");
   EXPECT_FALSE(Exists(scratch_.Join(L"KvelaClient.UPD_OLD")));
@@ -182,7 +182,7 @@ TEST_F(LiveUpdateRoleTest, UpdateStillBeingWrittenIsLeftAlone) {
   const std::wstring update = scratch_.Join(L"KvelaClient.~~UPD~~");
   ASSERT_TRUE(WriteFileBytes(update, newBytes_));
   // The updater's copy: open for writing, others may read.
-  const UniqueHandle writer(CreateFileW(update.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  const TKernelHandle writer(CreateFileW(update.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(writer);
   TWinLiveUpdatePlatform platform = Platform(exe_);
   EXPECT_EQ(LiveUpdateStartup(platform), std::nullopt);
@@ -301,7 +301,7 @@ TEST_F(LiveUpdateRunTest, IncompleteOrStillWrittenUpdateIsNotTaken) {
 
   PutUpdate(newBytes_);
   {
-    const UniqueHandle writer(
+    const TKernelHandle writer(
         CreateFileW(File(L"~~UPD~~").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(writer);
     EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
@@ -318,12 +318,12 @@ TEST_F(LiveUpdateRunTest, IncompleteOrStillWrittenUpdateIsNotTaken) {
 
 TEST_F(LiveUpdateRunTest, ProgramFileHeldBrieflyIsWaitedFor) {
   PutUpdate(newBytes_);
-  UniqueHandle held = HoldOpen(exe_);
+  TKernelHandle held = HoldOpen(exe_);
   ASSERT_TRUE(held);
   RunningProcess client = Start({L"/useerrorlevel"});
   Sleep(3000);
   EXPECT_FALSE(client.WaitForExit(0)) << "the hand-over waits for the program file";
-  held.Reset();
+  held.reset();
   ASSERT_TRUE(client.WaitForExit(60000));
   EXPECT_EQ(client.ExitCode(), 0u);
   EXPECT_EQ(Version(exe_), "new");
@@ -333,7 +333,7 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
   {
     SCOPED_TRACE("swap copy killed while it waits for the program file");
     PutUpdate(newBytes_);
-    UniqueHandle held = HoldOpen(exe_);
+    TKernelHandle held = HoldOpen(exe_);
     ASSERT_TRUE(held);
     RunningProcess client = Start({L"/useerrorlevel"});
     const DWORD swap = WaitForProcessNamed(L"KvelaClient.UPD_DOIT", 20000);
@@ -346,7 +346,7 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
     EXPECT_EQ(ProcessesNamed(L"KvelaClient.UPD_DOIT").size(), 1u);
     EXPECT_TRUE(Kill(swap));
     ASSERT_TRUE(client.WaitForExit(20000));
-    held.Reset();
+    held.reset();
     EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"UPD_DOIT"});
     // The old program is in place and starts; that start installs the waiting new version.
     ExpectWorkingProgram("old");
@@ -356,12 +356,12 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
     SCOPED_TRACE("old program killed while the swap copy waits");
     ASSERT_TRUE(WriteFileBytes(exe_, oldBytes_));
     PutUpdate(newBytes_);
-    UniqueHandle held = HoldOpen(exe_);
+    TKernelHandle held = HoldOpen(exe_);
     ASSERT_TRUE(held);
     RunningProcess client = Start({L"/useerrorlevel"});
     ASSERT_NE(WaitForProcessNamed(L"KvelaClient.UPD_DOIT", 20000), 0u);
     client.Terminate();
-    held.Reset();
+    held.reset();
     // The swap copy goes on alone and installs the new version.
     const ULONGLONG deadline = GetTickCount64() + 30000;
     while (Version(exe_) != "new" && GetTickCount64() < deadline) Sleep(100);

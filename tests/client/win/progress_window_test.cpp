@@ -22,7 +22,7 @@
 #include "client/win/progress_window_layout.h"
 #include "files/dos_date_time.h"
 #include "support/win/ui_driver.h"
-#include "support/win/unique_handle.h"
+#include "system/win/handles.h"
 #include "system/win/ansi.h"
 
 namespace {
@@ -532,24 +532,24 @@ TEST(ProgressWindowRun, ErrorBoxKeepsTheCodeWhenTheWindowIsClosedMeanwhile) {
 
 TEST(ProgressWindowRun, WindowAnswersWhileOneCopyTakesLong) {
   World w;
-  const UniqueHandle begun(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  const UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  w.files.Begun = begun.Get();
-  w.files.Release = release.Get();
+  const TKernelHandle begun(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const TKernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  w.files.Begun = begun.get();
+  w.files.Release = release.get();
   ASSERT_TRUE(w.form.Create());
   const HWND form = w.form.Handle();
   // While the first copy is held, another thread asks the window the way Windows decides whether a
   // window hangs, and reads what it shows.
   auto probe = std::async(std::launch::async, [form, &begun, &release] {
     std::wstring result;
-    if (WaitForSingleObject(begun.Get(), kWaitMs) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(begun.get(), kWaitMs) != WAIT_OBJECT_0) {
       result = L"<no copy began>";
     } else {
       DWORD_PTR answer = 0;
       const bool answered = SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &answer) != 0;
       result = answered ? WindowText(GetDlgItem(form, Form1::Label1)) : L"<no answer>";
     }
-    SetEvent(release.Get());
+    SetEvent(release.get());
     return result;
   });
   w.form.Show();

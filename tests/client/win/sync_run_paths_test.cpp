@@ -21,9 +21,9 @@ bool SetWriteTime(const std::wstring& path, WORD year) {
   SYSTEMTIME st{year, 1, 0, 2, 8, 0, 0, 0};
   FILETIME ft;
   if (!SystemTimeToFileTime(&st, &ft)) return false;
-  const UniqueHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES,
+  const TKernelHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-  return file && SetFileTime(file.Get(), nullptr, nullptr, &ft) != FALSE;
+  return file && SetFileTime(file.get(), nullptr, nullptr, &ft) != FALSE;
 }
 
 

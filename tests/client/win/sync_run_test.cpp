@@ -49,9 +49,9 @@ bool SetWriteTime(const std::wstring& path, WORD year, WORD month, WORD day, WOR
   SYSTEMTIME st{year, month, 0, day, hour, minute, second, 0};
   FILETIME ft;
   if (!SystemTimeToFileTime(&st, &ft)) return false;
-  const UniqueHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES,
+  const TKernelHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-  return file && SetFileTime(file.Get(), nullptr, nullptr, &ft) != FALSE;
+  return file && SetFileTime(file.get(), nullptr, nullptr, &ft) != FALSE;
 }
 
 
@@ -232,7 +232,7 @@ TEST_F(SyncRunExeTest, LockedLocalFileStartsFromTheNetworkAndKeepsTheDates) {
   const std::string iniBefore = IniText();
   {
     // Another program holds the outdated local copy open without sharing it.
-    UniqueHandle lock = OpenWithoutSharing(bin_ + L"\\a.dll");
+    TKernelHandle lock = OpenWithoutSharing(bin_ + L"\\a.dll");
     ASSERT_TRUE(lock);
     EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
   }

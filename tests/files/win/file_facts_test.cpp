@@ -12,6 +12,7 @@
 #include "host_file_tools.h"
 #include "long_path_tree.h"
 #include "support/win/scratch_folder.h"
+#include "system/long_path.h"
 #include "system/win/ansi.h"
 
 namespace {
@@ -192,8 +193,9 @@ TEST_F(FileFactsTest, DirExistsForFoldersOnly) {
 }
 
 TEST_F(FileFactsTest, DirExistsOfHiddenFoldersAtTheLongPathBoundary) {
-  // Up to 200 characters the folder test sees hidden folders; above, the listing passes them over.
+  // Up to the long-path limit the folder test sees hidden folders; above, the listing passes them over.
   // The limit counts the path as given, a trailing backslash included.
+  constexpr size_t limit = kLongPathLimit;
   struct Case {
     size_t Length;
     bool Hidden;
@@ -201,8 +203,8 @@ TEST_F(FileFactsTest, DirExistsOfHiddenFoldersAtTheLongPathBoundary) {
     bool ExpectedWithBackslash;
   };
   const std::vector<Case> cases = {
-      {200, false, true, true}, {201, false, true, true},  {300, false, true, true},
-      {199, true, true, true},  {200, true, true, false},  {201, true, false, false},
+      {limit, false, true, true},    {limit + 1, false, true, true},  {300, false, true, true},
+      {limit - 1, true, true, true}, {limit, true, true, false},      {limit + 1, true, false, false},
       {300, true, false, false},
   };
   const wchar_t* letters = L"abcdefg";

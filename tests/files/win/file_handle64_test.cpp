@@ -44,7 +44,7 @@ TEST_F(FileHandle64Test, SeekAndSizeKeepThePosition) {
 
 TEST_F(FileHandle64Test, OpenFailuresAreErrorCodes) {
   ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"busy.bin"), "x"));
-  const UniqueHandle holder = OpenWithoutSharing(Scratch.Join(L"busy.bin"));
+  const TKernelHandle holder = OpenWithoutSharing(Scratch.Join(L"busy.bin"));
   ASSERT_TRUE(holder);
   struct Case {
     std::string Path;

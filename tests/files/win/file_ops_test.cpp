@@ -11,6 +11,7 @@
 #include "host_file_tools.h"
 #include "long_path_tree.h"
 #include "support/win/scratch_folder.h"
+#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
 
@@ -65,7 +66,7 @@ TEST_F(FileOpsTest, CopyFailsOntoATargetInUseAndFromAMissingSource) {
   ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"source.bin"), "new"));
   ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"busy.bin"), "kept"));
   {
-    const UniqueHandle holder = OpenWithoutSharing(Scratch.Join(L"busy.bin"));
+    const TKernelHandle holder = OpenWithoutSharing(Scratch.Join(L"busy.bin"));
     ASSERT_TRUE(holder);
     EXPECT_FALSE(CopyFile64(Scratch.Join(L"source.bin"), Scratch.Join(L"busy.bin")));
   }
@@ -222,7 +223,7 @@ TEST_F(FileOpsTest, DeleteTreeKeepsWhatIsInUseAndSaysSo) {
   ASSERT_TRUE(WriteFileBytes(root + L"\\busy\\deeper\\open.txt", "x"));
   ASSERT_TRUE(WriteFileBytes(root + L"\\busy\\other.txt", "x"));
   ASSERT_TRUE(WriteFileBytes(root + L"\\free.txt", "x"));
-  const UniqueHandle holder = OpenWithoutSharing(root + L"\\busy\\deeper\\open.txt");
+  const TKernelHandle holder = OpenWithoutSharing(root + L"\\busy\\deeper\\open.txt");
   ASSERT_TRUE(holder);
   EXPECT_FALSE(DeleteTree64(WideToAnsi(root)));
   EXPECT_EQ(FolderEntryNames(root), std::vector<std::wstring>{L"busy"});

@@ -20,7 +20,7 @@ namespace {
 std::map<std::wstring, TSearchRec64> ListAll(const std::wstring& pattern, uint32_t filter, uint32_t* end = nullptr) {
   std::map<std::wstring, TSearchRec64> entries;
   TSearchRec64 rec;
-  const TFindCloser closer(rec);
+  const TFindCloser closer(&rec);
   uint32_t result = FindFirst64(pattern, filter, rec);
   for (; result == 0; result = FindNext64(rec)) {
     EXPECT_TRUE(entries.emplace(rec.WideName, rec).second) << WideToAnsi(rec.WideName);
@@ -207,7 +207,7 @@ TEST_F(Find64Test, LongPaths) {
       EXPECT_EQ(NamesOf(ListAll(pattern, faAnyFile)), expected);
       // The 8-bit form adds the prefix itself, or keeps the caller's.
       TSearchRec64 rec;
-      const TFindCloser closer(rec);
+      const TFindCloser closer(&rec);
       std::set<std::wstring> names;
       for (uint32_t r = FindFirst64(WideToAnsi(pattern), faAnyFile, rec); r == 0; r = FindNext64(rec))
         names.insert(rec.WideName);

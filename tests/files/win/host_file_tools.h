@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/win/unique_handle.h"
+#include "system/win/handles.h"
 #include "system/win/ansi.h"
 
 namespace host_file_tools {
@@ -66,7 +66,7 @@ bool AwaitHost(Done done) {
 
 
 inline bool RefusesWrites(const std::wstring& path) {
-  const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const TKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return !file;
 }
@@ -113,10 +113,10 @@ inline bool MakeJunction(const std::wstring& link, const std::wstring& target) {
   memcpy(buffer.data() + 16 + bytes + sizeof(wchar_t), nt.c_str(), bytes + sizeof(wchar_t));
   bool made = false;
   {
-    const UniqueHandle folder(CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    const TKernelHandle folder(CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     DWORD returned = 0;
-    made = folder && DeviceIoControl(folder.Get(), FSCTL_SET_REPARSE_POINT, buffer.data(),
+    made = folder && DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, buffer.data(),
                                      static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
   }
   if (!made) RemoveDirectoryW(link.c_str());

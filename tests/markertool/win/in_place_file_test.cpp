@@ -35,7 +35,7 @@ TEST(WriteFileInPlace, FileThatCannotBeOpenedStaysAsItWas) {
 
   {
     // Locked by a reader that shares nothing: a real sharing violation.
-    const UniqueHandle lock = OpenWithoutSharing(marker);
+    const TKernelHandle lock = OpenWithoutSharing(marker);
     ASSERT_TRUE(lock);
     EXPECT_FALSE(WriteFileInPlace(marker, "new\r\n"));
   }

@@ -174,7 +174,7 @@ TEST_F(MarkerToolTest, LockedMarkerStaysAndTheFailureIsShown) {
   ToolRun run;
   {
     // Held open without sharing, as a client reading the marker at that moment might hold it.
-    const UniqueHandle lock = OpenWithoutSharing(markerPath);
+    const TKernelHandle lock = OpenWithoutSharing(markerPath);
     ASSERT_TRUE(lock) << "error " << GetLastError();
     run = RunAndConfirm(tool, scratch_.Path());
   }

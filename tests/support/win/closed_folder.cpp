@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "support/win/unique_handle.h"
+#include "system/win/handles.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ ClosedFolder::~ClosedFolder() {
 
 bool ClosedFolder::RefusesNewFiles() const {
   const std::wstring probe = folder_ + L"\\closed-folder-probe.tmp";
-  const UniqueHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  const TKernelHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
   return !file;
 }

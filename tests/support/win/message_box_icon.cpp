@@ -5,22 +5,9 @@
 #include <vector>
 
 #include "support/win/ui_driver.h"
+#include "system/win/handles.h"
 
 namespace {
-
-class ScreenDc {
- public:
-  ScreenDc() noexcept : dc_(GetDC(nullptr)) {}
-  ~ScreenDc() {
-    if (dc_ != nullptr) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  [[nodiscard]] HDC Get() const noexcept { return dc_; }
-
- private:
-  HDC dc_;
-};
 
 // A 32-bit top-down bitmap selected into a memory DC, its pixels readable in place.
 class PixelCanvas {
@@ -91,9 +78,9 @@ StandardIcon MatchIcon(HWND iconStatic) {
   const int width = client.right;
   const int height = client.bottom;
 
-  const ScreenDc screen;
-  PixelCanvas shot(screen.Get(), width, height);
-  if (!shot.Valid() || !BitBlt(shot.Dc(), 0, 0, width, height, screen.Get(), origin.x, origin.y, SRCCOPY)) {
+  const TWindowDc screen(nullptr);
+  PixelCanvas shot(screen.dc(), width, height);
+  if (!shot.Valid() || !BitBlt(shot.Dc(), 0, 0, width, height, screen.dc(), origin.x, origin.y, SRCCOPY)) {
     return StandardIcon::Unknown;
   }
   GdiFlush();
@@ -105,7 +92,7 @@ StandardIcon MatchIcon(HWND iconStatic) {
                                   {StandardIcon::Error, IDI_ERROR},
                                   {StandardIcon::Question, IDI_QUESTION}};
   for (const Candidate& candidate : candidates) {
-    PixelCanvas drawn(screen.Get(), width, height);
+    PixelCanvas drawn(screen.dc(), width, height);
     if (!drawn.Valid()) return StandardIcon::Unknown;
     drawn.Fill(background);
     if (!DrawIconEx(drawn.Dc(), 0, 0, LoadIconW(nullptr, candidate.Resource), width, height, 0, nullptr, DI_NORMAL)) {

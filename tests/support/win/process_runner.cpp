@@ -50,19 +50,19 @@ RunningProcess& RunningProcess::operator=(RunningProcess&& other) noexcept {
 }
 
 bool RunningProcess::WaitForExit(DWORD timeoutMs) const {
-  return Started() && WaitForSingleObject(process_.Get(), timeoutMs) == WAIT_OBJECT_0;
+  return Started() && WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 std::optional<DWORD> RunningProcess::ExitCode() const {
   if (!WaitForExit(0)) return std::nullopt;
   DWORD code = 0;
-  if (!GetExitCodeProcess(process_.Get(), &code)) return std::nullopt;
+  if (!GetExitCodeProcess(process_.get(), &code)) return std::nullopt;
   return code;
 }
 
 void RunningProcess::Terminate() noexcept {
   if (Started() && !WaitForExit(0)) {
-    TerminateProcess(process_.Get(), 0xDEAD);
+    TerminateProcess(process_.get(), 0xDEAD);
     (void)WaitForExit(10000);
   }
 }
@@ -90,7 +90,7 @@ RunningProcess StartProgram(const ProgramStart& start) {
   }
   result.startError_ = 0;
   CloseHandle(info.hThread);
-  result.process_ = UniqueHandle(info.hProcess);
+  result.process_ = TKernelHandle(info.hProcess);
   result.id_ = info.dwProcessId;
   return result;
 }

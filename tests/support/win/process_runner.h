@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/win/unique_handle.h"
+#include "system/win/handles.h"
 
 struct ProgramStart {
   std::wstring Program;                  // full path of the exe
@@ -35,7 +35,7 @@ class RunningProcess {
   // The error of CreateProcessW when the start failed.
   [[nodiscard]] DWORD StartError() const noexcept { return startError_; }
   [[nodiscard]] DWORD Id() const noexcept { return id_; }
-  [[nodiscard]] HANDLE Handle() const noexcept { return process_.Get(); }
+  [[nodiscard]] HANDLE Handle() const noexcept { return process_.get(); }
 
   // True when the process has ended within the time.
   [[nodiscard]] bool WaitForExit(DWORD timeoutMs) const;
@@ -47,7 +47,7 @@ class RunningProcess {
  private:
   friend RunningProcess StartProgram(const ProgramStart& start);
 
-  UniqueHandle process_;
+  TKernelHandle process_;
   DWORD id_ = 0;
   DWORD startError_ = 0;
 };

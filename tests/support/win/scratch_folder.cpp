@@ -7,22 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "system/win/handles.h"
+
 namespace {
-
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) noexcept : handle_(handle) {}
-  ~FindHandle() {
-    if (Valid()) FindClose(handle_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  [[nodiscard]] bool Valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
-  [[nodiscard]] HANDLE Get() const noexcept { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 std::wstring TemporaryFolder() {
   const DWORD size = GetTempPathW(0, nullptr);
@@ -58,11 +45,11 @@ bool DeleteTreeLong(const std::wstring& path) {
   bool emptied = true;
   if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     WIN32_FIND_DATAW entry{};
-    const FindHandle find(FindFirstFileW((path + L"\\*").c_str(), &entry));
-    if (find.Valid()) {
+    const TFindHandle find(FindFirstFileW((path + L"\\*").c_str(), &entry));
+    if (find.valid()) {
       do {
         if (!IsDotEntry(entry.cFileName)) emptied = DeleteTreeLong(path + L"\\" + entry.cFileName) && emptied;
-      } while (FindNextFileW(find.Get(), &entry));
+      } while (FindNextFileW(find.get(), &entry));
     }
   }
   return RemoveDirectoryW(path.c_str()) != FALSE && emptied;
@@ -130,30 +117,30 @@ bool DeleteTree(const std::wstring& path) { return DeleteTreeLong(LongPathForm(p
 std::vector<std::wstring> FolderEntryNames(const std::wstring& folder) {
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW entry{};
-  const FindHandle find(FindFirstFileW((LongPathForm(folder) + L"\\*").c_str(), &entry));
-  if (!find.Valid()) return names;
+  const TFindHandle find(FindFirstFileW((LongPathForm(folder) + L"\\*").c_str(), &entry));
+  if (!find.valid()) return names;
   do {
     if (!IsDotEntry(entry.cFileName)) names.emplace_back(entry.cFileName);
-  } while (FindNextFileW(find.Get(), &entry));
+  } while (FindNextFileW(find.get(), &entry));
   std::sort(names.begin(), names.end());
   return names;
 }
 
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
-  const UniqueHandle file(CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  const TKernelHandle file(CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   while (!bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(file.Get(), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
     bytes.remove_prefix(written);
   }
   return true;
 }
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-  const UniqueHandle file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ,
+  const TKernelHandle file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
@@ -161,14 +148,14 @@ std::optional<std::string> ReadFileBytes(const std::wstring& path) {
   char buffer[65536];
   for (;;) {
     DWORD read = 0;
-    if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) return std::nullopt;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) return std::nullopt;
     if (read == 0) return bytes;
     bytes.append(buffer, read);
   }
 }
 
-UniqueHandle OpenWithoutSharing(const std::wstring& path) {
-  return UniqueHandle(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+TKernelHandle OpenWithoutSharing(const std::wstring& path) {
+  return TKernelHandle(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/win/unique_handle.h"
+#include "system/win/handles.h"
 
 // Creates a folder with a unique name under the temporary folder and deletes it with everything in
 // it at the end. Throws std::runtime_error when the folder cannot be created.
@@ -47,7 +47,7 @@ std::wstring LongPathForm(std::wstring_view path);
 [[nodiscard]] std::optional<std::string> ReadFileBytes(const std::wstring& path);
 // Opens an existing file for reading and shares nothing with anyone, so that every other open,
 // rename or delete of it fails with a sharing violation until the handle is closed.
-[[nodiscard]] UniqueHandle OpenWithoutSharing(const std::wstring& path);
+[[nodiscard]] TKernelHandle OpenWithoutSharing(const std::wstring& path);
 
 // Waits until nothing holds the file any more (Wine may keep the image of a program that has just
 // ended for a moment); true when it could be opened for writing without sharing within the time.

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "system/win/registry_key.h"
+#include "system/win/handles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "system/win/registry_key.h"
+#include "system/win/handles.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "system/win/handles.h"
 #include "support/win/scratch_folder.h"
 #include "system/exception.h"
 #include "system/package_batch.h"
@@ -434,33 +435,30 @@ TEST(TempBatchFile, UnwritableFolderRaises) {
 class PackageAssociation {
 public:
   explicit PackageAssociation(const std::wstring& command) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, L".msi", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key,
+    TRegistryKey key;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, L".msi", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key.put(),
                         nullptr) != ERROR_SUCCESS)
       return;
     wchar_t previous[256] = {};
     DWORD size = sizeof previous - sizeof(wchar_t);
     DWORD type = 0;
-    if (RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(previous), &size) == ERROR_SUCCESS &&
+    if (RegQueryValueExW(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(previous), &size) == ERROR_SUCCESS &&
         type == REG_SZ)
       Previous = previous;
-    Set(key, kClass);
-    RegCloseKey(key);
+    Set(key.get(), kClass);
     if (RegCreateKeyExW(HKEY_CLASSES_ROOT, (std::wstring(kClass) + L"\\shell\\open\\command").c_str(), 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+                        KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS)
       return;
-    Ready = Set(key, command);
-    RegCloseKey(key);
+    Ready = Set(key.get(), command);
   }
   ~PackageAssociation() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L".msi", 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    TRegistryKey key;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, L".msi", 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS) {
       if (Previous) {
-        (void)Set(key, *Previous);
+        (void)Set(key.get(), *Previous);
       } else {
-        RegDeleteValueW(key, nullptr);
+        RegDeleteValueW(key.get(), nullptr);
       }
-      RegCloseKey(key);
     }
     RegDeleteTreeW(HKEY_CLASSES_ROOT, kClass);
   }

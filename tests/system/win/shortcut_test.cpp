@@ -113,7 +113,7 @@ TEST_F(ShortcutTest, UnsavedShortcutGivesEmptyResult) {
   const std::wstring locked = Scratch.Join(L"Zam\u010Den\u00FD.lnk");
   ASSERT_TRUE(WriteFileBytes(locked, "p\xF9vodn\xED"));
   {
-    const UniqueHandle holder = OpenWithoutSharing(locked);
+    const TKernelHandle holder = OpenWithoutSharing(locked);
     ASSERT_TRUE(holder);
     EXPECT_EQ(Make(WideToAnsi(locked)), "");
   }

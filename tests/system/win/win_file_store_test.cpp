@@ -62,7 +62,7 @@ TEST_F(WinFileStoreTest, ReadAllTellsMissingFromUnreadable) {
   // A folder exists under the name but cannot be read as a file.
   EXPECT_EQ(Store.ReadAll(Ansi(L"folder"), bytes), TReadResult::Failed);
   {
-    const UniqueHandle holder = OpenWithoutSharing(Scratch.Join(L"data.ini"));
+    const TKernelHandle holder = OpenWithoutSharing(Scratch.Join(L"data.ini"));
     ASSERT_TRUE(holder);
     EXPECT_EQ(Store.ReadAll(Ansi(L"data.ini"), bytes), TReadResult::Failed);
   }
@@ -98,7 +98,7 @@ TEST_F(WinFileStoreTest, ReplaceAllOfAFileInUseKeepsTheOldContent) {
   const std::wstring path = Scratch.Join(L"KvelaClient.ini");
   ASSERT_TRUE(WriteFileBytes(path, "old content\r\n"));
   {
-    const UniqueHandle holder = OpenWithoutSharing(path);
+    const TKernelHandle holder = OpenWithoutSharing(path);
     ASSERT_TRUE(holder);
     EXPECT_FALSE(Store.ReplaceAll(Ansi(L"KvelaClient.ini"), "new content\r\n"));
   }

@@ -12,7 +12,7 @@
 #include "support/win/process_runner.h"
 #include "support/win/scratch_folder.h"
 #include "system/win/ansi.h"
-#include "system/win/registry_key.h"
+#include "system/win/handles.h"
 #include "system/win/shell_links.h"
 #include "system/win/windows_version_facts.h"
 #include "system/windows_version.h"
