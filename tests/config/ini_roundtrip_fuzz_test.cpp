@@ -52,7 +52,7 @@ public:
       case 0:
         return Name() + "=" + Value();
       case 1:
-        return ";" + Name() + "=" + Value();
+        return std::string(";") + Name() + "=" + Value();
       case 2:
         return "; " + Chars(6, false);
       default:
