@@ -16,6 +16,9 @@ uint32_t TWinFolderLister::ListFolder(const std::wstring& folder, std::vector<TS
   TSearchRec64 rec;
   uint32_t code = FindFirst64(AddBackslashW(folder) + L"*.*", faAnyFile, rec);
   const TFindCloser closer(&rec);
+  // The pattern's parts belong to the listing, not to its entries: the copies go without them.
+  rec.FolderPart.clear();
+  rec.MaskPart.clear();
   while (code == 0) {
     entries.push_back(rec);
     entries.back().FindHandle = nullptr;  // the listing stays with rec

@@ -24,6 +24,12 @@ uint32_t LocalDosDateTime(const FILETIME& utc) noexcept {
   return static_cast<uint32_t>(date) << 16 | time;
 }
 
+bool IsAsciiName(std::wstring_view name) noexcept {
+  for (const wchar_t c : name)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 // Moves on to the first entry (this one included) that the record's filter lets through and fills
 // the record from it; the record keeps its content when there is none.
 uint32_t FillFromEntry(TSearchRec64& rec, HANDLE listing, WIN32_FIND_DATAW& data) {
@@ -32,7 +38,8 @@ uint32_t FillFromEntry(TSearchRec64& rec, HANDLE listing, WIN32_FIND_DATAW& data
   }
   rec.WideName = data.cFileName;
   rec.Name = WideToAnsi(rec.WideName);
-  rec.NameLossy = AnsiToWide(rec.Name) != rec.WideName;
+  // An ASCII name reads the same in every code page; only others need the way back to compare.
+  rec.NameLossy = !IsAsciiName(rec.WideName) && AnsiToWide(rec.Name) != rec.WideName;
   rec.Attr = data.dwFileAttributes;
   rec.Size = data.nFileSizeLow;
   rec.Size64 = static_cast<int64_t>(static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);

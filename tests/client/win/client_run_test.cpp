@@ -482,6 +482,7 @@ TEST_F(ClientRunTest, NotConfiguredTellsTheUser) {
   PostMessageW(dialog, WM_CLOSE, 0, 0);
   HWND box = WaitForTopWindow({process.Id(), kDialogClass, std::wstring(L"Chyba")}, 20000);
   ASSERT_NE(box, nullptr) << "no message box";
+  (void)WaitForMessageBoxTexts(box, 5000);
   EXPECT_EQ(WindowText(box), L"Chyba");
   EXPECT_EQ(MessageBoxText(box),
             L"Lokálního klienta Kvely nelze spustit, není nastavena konfigurace. Spusťte KvelaClient.exe /edit");

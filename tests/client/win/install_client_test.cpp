@@ -142,6 +142,7 @@ std::vector<SeenBox> WatchUntilExit(const RunningProcess& process) {
     }
     for (HWND box : FindTopWindows({process.Id(), kDialogClass, std::nullopt})) {
       if (answered.count(box) != 0 || WindowText(box) == L"KvelaClient v1.0") continue;  // the progress window
+      (void)WaitForMessageBoxTexts(box, 5000);
       SeenBox s{WindowText(box), MessageBoxText(box), {}, MessageBoxIcon(box)};
       for (const ButtonInfo& button : FindButtons(box)) s.buttons.push_back(button.Id);
       seen.push_back(s);

@@ -68,6 +68,7 @@ private:
   void Watch() {
     while (!Stopping) {
       for (HWND box : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::nullopt})) {
+        (void)WaitForMessageBoxTexts(box, 5000);
         SeenBox seen{WindowText(box), MessageBoxText(box), {}, MessageBoxIcon(box)};
         for (const ButtonInfo& button : FindButtons(box)) seen.buttons.push_back(button.Id);
         Boxes.push_back(seen);

@@ -5,6 +5,8 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -111,14 +113,31 @@ private:
   const wchar_t* name_;
 };
 
-TEST(LiveUpdateWin, TheBuiltProgramIsWholeAndItsFirstHalfIsNot) {
+// The programs as the build hands them out: stripped in a release build, so that the length they
+// promise ends with their last section and no symbol table stands behind it.
+TEST(LiveUpdateWin, TheBuiltProgramsAreWholeAndTheirCutsAreNot) {
   ASSERT_FALSE(ClientExePath().empty());
-  const std::string bytes = ReadFileBytes(ClientExePath()).value_or("");
-  ASSERT_GT(bytes.size(), 4096u);
-  EXPECT_EQ(CheckProgramImage(bytes), TProgramImage::Complete);
-  EXPECT_EQ(CheckProgramImage(bytes + "appended"), TProgramImage::Complete);
-  EXPECT_EQ(CheckProgramImage(bytes.substr(0, bytes.size() / 2)), TProgramImage::Truncated);
-  EXPECT_EQ(CheckProgramImage(bytes.substr(0, bytes.size() - 1)), TProgramImage::Truncated);
+  for (const std::wstring& program :
+       {ClientExePath(), MarkerToolExePath(), WindowsPathFromHost(KVELA_KVELAGEN_EXE)}) {
+    SCOPED_TRACE(WideToUtf8(program));
+    const std::string bytes = ReadFileBytes(program).value_or("");
+    ASSERT_GT(bytes.size(), 4096u);
+#ifdef NDEBUG
+    // PointerToSymbolTable and NumberOfSymbols of the file header, after "PE\0\0".
+    uint32_t pe = 0, symbolTable = 0, symbolCount = 0;
+    std::memcpy(&pe, bytes.data() + 0x3C, 4);
+    ASSERT_LT(pe + 24u, bytes.size());
+    std::memcpy(&symbolTable, bytes.data() + pe + 4 + 8, 4);
+    std::memcpy(&symbolCount, bytes.data() + pe + 4 + 12, 4);
+    EXPECT_EQ(symbolTable, 0u) << "a release program is stripped";
+    EXPECT_EQ(symbolCount, 0u);
+#endif
+    EXPECT_EQ(CheckProgramImage(bytes), TProgramImage::Complete);
+    EXPECT_EQ(CheckProgramImage(bytes + "appended"), TProgramImage::Complete);
+    EXPECT_EQ(CheckProgramImage(bytes.substr(0, bytes.size() / 2)), TProgramImage::Truncated);
+    EXPECT_EQ(CheckProgramImage(bytes.substr(0, bytes.size() - 1)), TProgramImage::Truncated);
+    EXPECT_EQ(CheckProgramImage(bytes.substr(0, 1024)), TProgramImage::Truncated);
+  }
 }
 
 TEST(LiveUpdateWin, PassedOnArgumentsReadBackAsTheyWere) {

@@ -22,6 +22,7 @@ SeenBox AnswerBox(int press) {
   SeenBox seen;
   HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, std::nullopt}, 10000);
   if (box == nullptr) return seen;
+  (void)WaitForMessageBoxTexts(box, 5000);
   seen.caption = WindowText(box);
   seen.text = MessageBoxText(box);
   for (const ButtonInfo& button : FindButtons(box)) {

@@ -491,6 +491,7 @@ TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {
   auto answer = std::async(std::launch::async, [form] {
     const HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, L"Chyba"}, kWaitMs);
     if (box == nullptr) return std::wstring(L"<no box>");
+    (void)WaitForMessageBoxTexts(box, kWaitMs);
     const std::wstring text = MessageBoxText(box);
     // The user closes the window while the box is open: the exit code stays.
     PostMessageW(form, WM_CLOSE, 0, 0);

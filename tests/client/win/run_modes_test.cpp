@@ -20,6 +20,7 @@ std::vector<std::wstring> AnswerErrorBoxes(const std::atomic<bool>& done) {
   std::vector<std::wstring> seen;
   while (!done) {
     for (const HWND box : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::wstring(L"Chyba")})) {
+      (void)WaitForMessageBoxTexts(box, 5000);
       seen.push_back(MessageBoxText(box));
       (void)PressButton(box, IDOK);
       (void)WaitForWindowGone(box, 5000);

@@ -41,6 +41,7 @@ struct SeenBox {
 std::optional<SeenBox> AnswerBox(const wchar_t* caption) {
   const HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, caption}, kWaitMs);
   if (box == nullptr) return std::nullopt;
+  (void)WaitForMessageBoxTexts(box, kWaitMs);
   SeenBox seen{MessageBoxText(box), {}, MessageBoxIcon(box)};
   for (const ButtonInfo& button : FindButtons(box)) seen.Buttons.push_back(button.Id);
   if (!PressButton(box, IDOK) || !WaitForWindowGone(box, kWaitMs)) return std::nullopt;

@@ -91,6 +91,7 @@ class MarkerToolTest : public ::testing::Test {
     const HWND box = WaitForTopWindow({process.Id(), kDialogClass, std::nullopt}, 20000);
     EXPECT_NE(box, nullptr) << "no message box appeared";
     if (box == nullptr) return run;
+    (void)WaitForMessageBoxTexts(box, 20000);
     run.Caption = WindowText(box);
     run.Text = MessageBoxText(box);
     run.Buttons = FindButtons(box);

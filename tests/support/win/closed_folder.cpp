@@ -63,12 +63,24 @@ ClosedFolder::ClosedFolder(std::wstring folder) : folder_(std::move(folder)) {
   const std::string unixPath = UnixPath(folder_);
   if (unixPath.empty() || !StartChattr(L"+i", unixPath)) return;
   unix_ = unixPath;
-  (void)Await([this] { return RefusesNewFiles(); });
+  // Waited for without making anything in the folder: a probe file made just before the flag lands
+  // could no longer be deleted, and would stay in the folder the test looks at.
+  (void)Await([this] { return Frozen(); });
 }
 
 ClosedFolder::~ClosedFolder() {
   if (unix_.empty() || !StartChattr(L"-i", unix_)) return;
   (void)Await([this] { return !RefusesNewFiles(); });
+}
+
+bool ClosedFolder::Frozen() const {
+  // An immutable folder refuses any change to itself, also setting its time to the one it has.
+  const UniqueHandle folder(CreateFileW(folder_.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  FILETIME written{};
+  if (!folder || !GetFileTime(folder.Get(), nullptr, nullptr, &written)) return false;
+  return !SetFileTime(folder.Get(), nullptr, nullptr, &written);
 }
 
 bool ClosedFolder::RefusesNewFiles() const {

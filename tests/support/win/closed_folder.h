@@ -21,6 +21,9 @@ class ClosedFolder {
   }
 
  private:
+  // True when the folder's own time cannot be set: the flag is on. Makes nothing in the folder.
+  [[nodiscard]] bool Frozen() const;
+
   std::wstring folder_;
   std::string unix_;  // the host path, when the folder was closed on the host
 };

@@ -1,6 +1,8 @@
 #include "support/win/ui_driver.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -38,6 +40,18 @@ bool IsStatic(HWND window) { return _wcsicmp(WindowClass(window).c_str(), L"Stat
 bool IsIconStatic(HWND window) {
   const LONG_PTR type = GetWindowLongPtrW(window, GWL_STYLE) & SS_TYPEMASK;
   return type == SS_ICON || type == SS_BITMAP || type == SS_ENHMETAFILE;
+}
+
+// What a reader of the box sees of it: every child's class, id, visibility, text and icon.
+std::vector<std::wstring> BoxLook(HWND box) {
+  std::vector<std::wstring> look{WindowText(box)};
+  for (const HWND child : ChildWindows(box)) {
+    DWORD_PTR icon = 0;
+    if (IsStatic(child)) (void)Send(child, STM_GETICON, 0, 0, icon);
+    look.push_back(WindowClass(child) + L"|" + std::to_wstring(GetDlgCtrlID(child)) + L"|" +
+                   (IsWindowVisible(child) ? L"v|" : L"h|") + std::to_wstring(icon) + L"|" + WindowText(child));
+  }
+  return look;
 }
 
 }  // namespace
@@ -102,6 +116,18 @@ std::wstring MessageBoxText(HWND box) {
     if (GetParent(child) == box && IsStatic(child) && !IsIconStatic(child)) return WindowText(child);
   }
   return {};
+}
+
+bool WaitForMessageBoxTexts(HWND box, DWORD timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  std::vector<std::wstring> last;
+  for (;;) {
+    std::vector<std::wstring> look = BoxLook(box);
+    if (!look.front().empty() && !MessageBoxText(box).empty() && look == last) return true;
+    if (!IsWindow(box) || GetTickCount64() >= deadline) return false;
+    last = std::move(look);
+    Sleep(30);
+  }
 }
 
 std::vector<ButtonInfo> FindButtons(HWND window) {

@@ -32,6 +32,11 @@ struct WindowFilter {
 // not an icon.
 [[nodiscard]] std::wstring MessageBoxText(HWND box);
 
+// Polls until the message box shows what it was opened with: a caption, a message, and children
+// that no longer change (the box may be found visible while it still sets them up). False when it
+// did not settle within the time; the box is then read as it is.
+[[nodiscard]] bool WaitForMessageBoxTexts(HWND box, DWORD timeoutMs);
+
 struct ButtonInfo {
   HWND Handle = nullptr;
   int Id = 0;
