@@ -9,6 +9,7 @@
 
 #include "client/app_command.h"
 #include "client/client_ini_layout.h"
+#include "client/entry_sequence.h"
 #include "client/sync_dates.h"
 #include "client/sync_paths.h"
 #include "system/long_path.h"
@@ -32,6 +33,8 @@ TSyncRun::TSyncRun(const TSyncServices& services, ISyncView& view) noexcept
 
 std::string TSyncRun::LocalBinDir() const { return BinDirOf(LocalRoot); }
 
+bool TSyncRun::StartAwaited() { return !AwaitStart || AwaitStart(); }
+
 bool TSyncRun::NetworkFolderHealthy() {
   std::string program, parameters;
   SplitAppCommand(AppCommand, program, parameters);
@@ -54,6 +57,7 @@ int TSyncRun::RunSynchronisation() {
     // network folder and delete the files the snapshot never lists there (the marker, the skip
     // list, the logs): nothing is copied or deleted, and the local copy is not up to date.
     ++FailedCount;
+    if (!StartAwaited()) return ExitStartNetwork;
     view_.HideWindow();
     return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
   }
@@ -69,6 +73,7 @@ int TSyncRun::RunSynchronisation() {
   if (!healthy) ++FailedCount;
   if (!healthy || !FailedListings.empty()) DeleteList.clear();
   view_.ShowTotals(FilesToCopy, BytesToCopy, static_cast<int32_t>(std::min<std::size_t>(DeleteList.size(), INT32_MAX)));
+  if (!StartAwaited()) return ExitStartNetwork;
 
   if (FilesToCopy > 0) {
     view_.ShowPhase(TSyncPhase::Copy);

@@ -4,6 +4,7 @@
 // no longer has, and the hand-over to the start of the main program, locally after a clean run and
 // from the network folder otherwise.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -54,6 +55,12 @@ public:
   // snapshot order; each folder is made before its files are handed out.
   int CopyWorkers = DefaultCopyWorkers;
 
+  // Called once the scan is done, before anything is copied, deleted, hidden, written or started:
+  // the scan only reads and may run while the window still waits to begin. False ends the run
+  // there (its window has gone): nothing more is done and the start goes to the network. Empty: the
+  // run goes straight on.
+  std::function<bool()> AwaitStart;
+
   // The substitute drives of the copy phase: 0 and empty while none is mapped.
   char SubstSourceDrive = 0;
   char SubstTargetDrive = 0;
@@ -78,6 +85,8 @@ public:
 
 private:
   struct TCopyQueue;
+
+  [[nodiscard]] bool StartAwaited();
   // One copy worker: takes the next file until none is left or a copy raised an error.
   void CopyFiles(TCopyQueue& queue);
   // The next file to copy, in snapshot order; makes each folder as the queue enters it. False when

@@ -421,6 +421,34 @@ TEST(SyncRun, MirrorThatOverlapsTheNetworkFolderTouchesNothing) {
   EXPECT_FALSE(w.tree.Listings.empty());
 }
 
+// The scan may run before the window lets the run begin; the rest waits for the start and does
+// not happen at all when the start never comes.
+TEST(SyncRun, OnlyTheScanComesBeforeTheStartAndNothingMoreWithoutIt) {
+  for (const bool overlapping : {false, true}) {
+    SCOPED_TRACE(overlapping ? "overlapping folders" : "changed files and surplus files");
+    World w;
+    if (overlapping) w.run.NetworkRoot = "C:\\Kvela";
+    std::size_t linesAtStart = 0;
+    w.run.AwaitStart = [&] {
+      linesAtStart = w.log.size();
+      return true;
+    };
+    const int started = w.run.RunSynchronisation();
+    const Log before(w.log.begin(), w.log.begin() + static_cast<std::ptrdiff_t>(linesAtStart));
+    EXPECT_EQ(before, overlapping ? Log{"phase scan"} : (Log{"phase scan", "totals 2 900 3"}));
+
+    World cancelled;
+    if (overlapping) cancelled.run.NetworkRoot = "C:\\Kvela";
+    const std::string iniBefore = cancelled.env.FileText(Ini);
+    cancelled.run.AwaitStart = [] { return false; };
+    EXPECT_EQ(cancelled.run.RunSynchronisation(), 1);
+    EXPECT_EQ(cancelled.log, before);
+    EXPECT_TRUE(cancelled.files.Made.empty());
+    EXPECT_EQ(cancelled.env.FileText(Ini), iniBefore);
+    EXPECT_EQ(started, overlapping ? 1 : 0);
+  }
+}
+
 TEST(SyncRun, LongPathsThatFailAreRetriedThroughOnePairOfDrivesPerFolderPair) {
   LongPathWorld w;
   w.FailPlainCopies();

@@ -125,6 +125,7 @@ TForm1::TForm1(const TSyncServices& services)
       updates_(*this, kRefreshIntervalMs) {}
 
 TForm1::~TForm1() {
+  startGate_.Cancel();
   WaitForRun();
   if (window_ != nullptr) {
     destroyedByOwner_ = true;
@@ -163,8 +164,11 @@ bool TForm1::Create() {
 void TForm1::Show() {
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
-  // FormShow: the run starts once the window has been there for a moment.
-  if (!started_) SetTimer(window_, kStartTimerId, Form1::StartTimerInterval, nullptr);
+  // FormShow: the run starts once the window has been there for a moment. Its scan, which only
+  // reads, goes ahead in the meantime.
+  if (started_ || runThread_.joinable()) return;
+  SetTimer(window_, kStartTimerId, Form1::StartTimerInterval, nullptr);
+  StartRun();
 }
 
 HWND TForm1::Control(int id) const noexcept { return window_ != nullptr ? GetDlgItem(window_, id) : nullptr; }
@@ -378,12 +382,8 @@ void TForm1::ShowProgress(const TProgressValues& values, unsigned fields) {
   if (fields & CurrentSizeField) setText(Form1::Edit3, AnsiToWide(values.CurrentSize));
 }
 
-void TForm1::StartTimerTimer() {
-  KillTimer(window_, kStartTimerId);
-  if (started_) return;
-  started_ = true;
-  running_ = true;
-  SetTimer(window_, kRefreshTimerId, kRefreshIntervalMs, nullptr);
+void TForm1::StartRun() {
+  Sync.AwaitStart = [this] { return startGate_.Wait(); };
   const HWND window = window_;
   try {
     runThread_ = std::thread([this, window] {
@@ -396,10 +396,21 @@ void TForm1::StartTimerTimer() {
       PostMessageW(window, kRunEndedMessage, 0, 0);
     });
   } catch (...) {
-    runDone_ = true;
     runError_ = std::current_exception();
-    PostMessageW(window, kRunEndedMessage, 0, 0);
+    runDone_ = true;
   }
+}
+
+void TForm1::StartTimerTimer() {
+  KillTimer(window_, kStartTimerId);
+  if (started_) return;
+  started_ = true;
+  running_ = true;
+  SetTimer(window_, kRefreshTimerId, kRefreshIntervalMs, nullptr);
+  startGate_.Open();
+  // A run that ended before this (its scan failed, or its thread never started) posted its end
+  // while nobody listened.
+  if (runDone_) PostMessageW(window_, kRunEndedMessage, 0, 0);
 }
 
 void TForm1::RunEnded() {
@@ -533,6 +544,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       destroying_ = true;
+      startGate_.Cancel();
       KillTimer(window_, kStartTimerId);
       KillTimer(window_, kRefreshTimerId);
       if (!destroyedByOwner_) PostQuitMessage(exitCode_);

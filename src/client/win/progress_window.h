@@ -18,6 +18,7 @@
 #include "client/client_config.h"
 #include "client/progress_updates.h"
 #include "client/run_progress.h"
+#include "client/run_start_gate.h"
 #include "client/sync_run.h"
 #include "client/win/point_font.h"
 #include "client/win/progress_window_layout.h"
@@ -69,6 +70,8 @@ private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   [[nodiscard]] bool FormCreate();
+  // Starts the run's thread: its scan begins at once, the rest once StartTimerTimer opens the gate.
+  void StartRun();
   void StartTimerTimer();
   // The run's thread has ended: shows its error, if any, and closes the window with the exit code.
   void RunEnded();
@@ -114,6 +117,7 @@ private:
   bool destroying_ = false;        // WM_DESTROY has come
   bool destroyedByOwner_ = false;  // the object goes: the window ends without ending a message loop
   int exitCode_ = 0;
+  TRunStartGate startGate_;
   std::thread runThread_;
   std::atomic<bool> runDone_{false};
   int runExitCode_ = 0;            // written by the run's thread before runDone_

@@ -474,12 +474,16 @@ TEST(ProgressWindowRun, TimerStartsTheRunWhosePhasesTheWindowShowsInOrder) {
 
 TEST(ProgressWindowRun, ClosedBeforeTheTimerEndsWithZeroAndNoRun) {
   World w;
+  const std::string iniBefore = w.env.FileText("C:\\Kvela\\KvelaClient.ini");
   ASSERT_TRUE(w.form.Create());
   w.form.Show();
   PostMessageW(w.form.Handle(), WM_CLOSE, 0, 0);
   EXPECT_EQ(RunLoop(), 0);
-  EXPECT_TRUE(w.tree.Listings.empty());
+  // The scan may have read the folders meanwhile; nothing else happens.
+  EXPECT_EQ(w.files.Copies, 0);
+  EXPECT_EQ(w.files.Deletes, 0);
   EXPECT_TRUE(w.launcher.Starts.empty());
+  EXPECT_EQ(w.env.FileText("C:\\Kvela\\KvelaClient.ini"), iniBefore);
 }
 
 TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {

@@ -75,12 +75,12 @@ ClosedFolder::~ClosedFolder() {
 
 bool ClosedFolder::Frozen() const {
   // An immutable folder refuses any change to itself, also setting its time to the one it has.
-  const UniqueHandle folder(CreateFileW(folder_.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const TKernelHandle handle(CreateFileW(folder_.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   FILETIME written{};
-  if (!folder || !GetFileTime(folder.Get(), nullptr, nullptr, &written)) return false;
-  return !SetFileTime(folder.Get(), nullptr, nullptr, &written);
+  if (!handle || !GetFileTime(handle.get(), nullptr, nullptr, &written)) return false;
+  return !SetFileTime(handle.get(), nullptr, nullptr, &written);
 }
 
 bool ClosedFolder::RefusesNewFiles() const {
