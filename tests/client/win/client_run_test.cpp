@@ -66,6 +66,14 @@ constexpr int LanDir = 1005;
 constexpr int AppName = 1008;
 constexpr int BitBtn1 = 1009;
 
+// Fills the setup dialog's three boxes and presses OK.
+bool ConfirmSetup(HWND dialog, const std::wstring& local, const std::wstring& network, const wchar_t* app) {
+  SetWindowTextW(GetDlgItem(dialog, LocDir), local.c_str());
+  SetWindowTextW(GetDlgItem(dialog, LanDir), network.c_str());
+  SetWindowTextW(GetDlgItem(dialog, AppName), app);
+  return PressButton(dialog, BitBtn1);
+}
+
 class ClientRunTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -327,10 +335,7 @@ TEST_F(ClientRunTest, DamagedConfigurationIsNeverOverwritten) {
     RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
     HWND dialog = WaitForSetupDialog(process);
     ASSERT_NE(dialog, nullptr);
-    SetWindowTextW(GetDlgItem(dialog, LocDir), local_.c_str());
-    SetWindowTextW(GetDlgItem(dialog, LanDir), network_.c_str());
-    SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /nova");
-    ASSERT_TRUE(PressButton(dialog, BitBtn1));
+    ASSERT_TRUE(ConfirmSetup(dialog, local_, network_, L"KvelaGen.exe /nova"));
     const bool ended = process.WaitForExit(30000);
     RemoveDesktopShortcuts();
     ASSERT_TRUE(ended) << "KvelaClient.exe did not end";
@@ -434,11 +439,8 @@ TEST_F(ClientRunTest, FromAnEmptyFolderTheDialogInstallsAndTheNextStartRunsTheEr
   RunningProcess setup = StartProgram({exe, {L"/useerrorlevel"}, fresh});
   HWND dialog = WaitForSetupDialog(setup);
   ASSERT_NE(dialog, nullptr);
-  SetWindowTextW(GetDlgItem(dialog, LocDir), fresh.c_str());
-  SetWindowTextW(GetDlgItem(dialog, LanDir), network_.c_str());
-  SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /firma");
   // Installed into its own folder: no message, the dialog closes and the run goes on.
-  ASSERT_TRUE(PressButton(dialog, BitBtn1));
+  ASSERT_TRUE(ConfirmSetup(dialog, fresh, network_, L"KvelaGen.exe /firma"));
   ASSERT_TRUE(setup.WaitForExit(60000));
   EXPECT_EQ(setup.ExitCode(), 0u) << "the first run synchronises";
   for (const wchar_t* name : {L"KvelaClient.ini", L"KvelaClient.cmd", L"BIN\\KvelaGen.exe", L"BIN\\KvelaLocalUpdateSkip.txt"})
@@ -525,10 +527,7 @@ TEST_F(ClientRunTest, InstalledIntoAnotherFolderTheRunSynchronisesThereAndStarts
   RunningProcess process = StartProgram({exe, {}, downloads});
   HWND dialog = WaitForSetupDialog(process);
   ASSERT_NE(dialog, nullptr);
-  SetWindowTextW(GetDlgItem(dialog, LocDir), local_.c_str());
-  SetWindowTextW(GetDlgItem(dialog, LanDir), network_.c_str());
-  SetWindowTextW(GetDlgItem(dialog, AppName), L"KvelaGen.exe /firma");
-  ASSERT_TRUE(PressButton(dialog, BitBtn1));
+  ASSERT_TRUE(ConfirmSetup(dialog, local_, network_, L"KvelaGen.exe /firma"));
   const HWND told = WaitForTopWindow({process.Id(), kDialogClass, std::wstring(L"Nastaveno")}, 20000);
   ASSERT_NE(told, nullptr) << "the installation did not tell where the client is";
   const std::vector<ButtonInfo> buttons = FindButtons(told);
