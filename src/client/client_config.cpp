@@ -51,6 +51,7 @@ struct TStoredDates {
   std::string Marker;
   std::string Check;
   std::string Skip;
+  std::string Unfinished;  // when a run that changed the mirror began; empty after a complete run
 };
 
 // The three values of section "dirs" go into the setup; every missing key reads as empty.
@@ -64,6 +65,7 @@ TStoredDates ReadConfiguration(TConfig& config, TClientSetup& setup) {
   stored.Marker = config.ReadString(ClientIni::MarkerKey, "");
   stored.Check = config.ReadString(ClientIni::CheckKey, "");
   stored.Skip = config.ReadString(ClientIni::SkipKey, "");
+  stored.Unfinished = config.ReadString(ClientIni::UnfinishedKey, "");
   return stored;
 }
 
@@ -98,6 +100,12 @@ struct TDecision {
 TDecision Decide(IClientEnvironment& env, const TClientSetup& setup, const TStoredDates& stored,
                  const std::string& skipDate) {
   TDecision decision;
+  // A run that changed the mirror and did not complete may have left old, new and missing files
+  // side by side: whatever else is found, only an update makes the mirror whole again.
+  if (!stored.Unfinished.empty()) {
+    decision.Result = UpdateNeeded;
+    decision.Reasons.push_back("Unfinished Update: " + Quoted(stored.Unfinished));
+  }
   // While a marker exists it alone decides: no daily update, no other check.
   if (!setup.MarkerText.empty()) {
     decision.ByMarker = true;

@@ -18,6 +18,9 @@ inline constexpr const char* DatesSection = "dates";
 inline constexpr const char* MarkerKey = "kvelaupdate";  // the marker text
 inline constexpr const char* CheckKey = "check";         // the day, as CheckDatePicture gives it
 inline constexpr const char* SkipKey = "skip";           // the skip list's last-write time, as DateTimeText
+// Set, to the time the run began, before a run first changes the mirror; only a complete run's
+// dates remove it. While it is there the mirror may be a mix of old and new files.
+inline constexpr const char* UnfinishedKey = "unfinished";
 
 inline constexpr const char* CheckDatePicture = "yyyy-mm-dd";
 

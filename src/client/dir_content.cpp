@@ -4,9 +4,13 @@
 #include <utility>
 
 
+bool SameFileFacts(const TSearchRec64& first, const TSearchRec64& second) noexcept {
+  return first.Size64 == second.Size64 && first.Time == second.Time;
+}
+
 ItemState CompareEntries(const TSearchRec64& network, const TSearchRec64& local) noexcept {
   if (IsLinkAttr(local.Attr)) return ItemState::Linked;
-  return network.Size64 == local.Size64 && network.Time == local.Time ? ItemState::Same : ItemState::Differs;
+  return SameFileFacts(network, local) ? ItemState::Same : ItemState::Differs;
 }
 
 TDirContent::TDirContent(std::wstring localDir, std::wstring networkDir, bool localLinked)

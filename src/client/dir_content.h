@@ -25,6 +25,9 @@ struct TDirItem {
   TSearchRec64 Rec;
 };
 
+// True when both entries have the same 64-bit size and the same DOS date-time.
+[[nodiscard]] bool SameFileFacts(const TSearchRec64& first, const TSearchRec64& second) noexcept;
+
 // Same when both entries have the same 64-bit size and the same DOS date-time, else Differs.
 // Attributes, creation times and contents never count; a newer local file differs too. A local
 // entry that is a link is Linked.

@@ -1,11 +1,14 @@
 #include "client/folder_scan.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "client/sync_paths.h"
 #include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
@@ -109,6 +112,8 @@ void TFolderScan::ClearSnapshot() noexcept {
   FilesToCopy = 0;
   BytesToCopy = 0;
   FailedListings.clear();
+  NameClashes.clear();
+  LeftoverCopies.clear();
 }
 
 void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& networkDir) {
@@ -148,8 +153,61 @@ void TFolderScan::ScanPair(const std::wstring& localDir, const std::wstring& net
   const uint32_t code = files_.ListFolder(networkDir, network);
   if (!IsWholeListing(code, networkDir, network)) FailedListings.push_back({networkDir, code});
 
+  const bool clashes = TakeOutNameClashes(networkDir, network);
   const std::string shownFolder = files_.AnsiPath(UnprefixedPathW(AddBackslashW(networkDir)));
+  const std::size_t listedBefore = DeleteList.size();
   CompareFolder(content, network, shownFolder, subfolders);
+  // Staged copies are the run's own leftovers, not surplus network files.
+  const auto leftovers = std::stable_partition(DeleteList.begin() + static_cast<std::ptrdiff_t>(listedBefore),
+                                               DeleteList.end(), [](const std::wstring& path) {
+                                                 return !IsStagedCopyName(std::wstring_view(path).substr(path.rfind(L'\\') + 1));
+                                               });
+  LeftoverCopies.insert(LeftoverCopies.end(), std::make_move_iterator(leftovers), std::make_move_iterator(DeleteList.end()));
+  DeleteList.erase(leftovers, DeleteList.end());
+  // A local file may mirror either of the clashing names: none of them is surplus.
+  if (clashes) DeleteList.resize(listedBefore);
+}
+
+bool TFolderScan::TakeOutNameClashes(const std::wstring& networkDir, std::vector<TSearchRec64>& network) {
+  const auto mirrored = [](const TSearchRec64& rec) {
+    return !IsDotName(rec.WideName) && (IsFolder(rec) || !IsExcludedFile(rec.Name));
+  };
+  std::unordered_map<std::wstring, std::size_t> firstOfKey;
+  firstOfKey.reserve(network.size());
+  std::vector<std::size_t> group(network.size(), SIZE_MAX);  // the first entry of the entry's key
+  bool any = false;
+  for (std::size_t i = 0; i < network.size(); ++i) {
+    if (!mirrored(network[i])) continue;
+    const auto [it, added] = firstOfKey.emplace(CaseKey(network[i].WideName), i);
+    if (added) continue;
+    group[it->second] = it->second;
+    group[i] = it->second;
+    any = true;
+  }
+  if (!any) return false;
+  std::unordered_map<std::size_t, std::size_t> clashOfFirst;
+  std::vector<TSearchRec64> kept;
+  kept.reserve(network.size());
+  for (std::size_t i = 0; i < network.size(); ++i) {
+    if (group[i] == SIZE_MAX) {
+      kept.push_back(std::move(network[i]));
+      continue;
+    }
+    const auto [it, added] = clashOfFirst.emplace(group[i], NameClashes.size());
+    if (added) NameClashes.push_back({networkDir, {}});
+    NameClashes[it->second].Names.push_back(std::move(network[i].WideName));
+  }
+  network = std::move(kept);
+  return true;
+}
+
+std::wstring TFolderScan::CaseKey(const std::wstring& name) {
+  std::wstring key = name;
+  for (wchar_t& c : key) {
+    if (c >= 0x80) return files_.NameKey(name);
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  return key;
 }
 
 // "." and ".." are told by the wide name: the 8-bit one can be anything when the conversion failed.
@@ -234,5 +292,6 @@ bool TFolderScan::IsSkippedAnsi(const std::string& networkDirAnsi) const {
 
 bool TFolderScan::IsExcludedFile(const std::string& name) {
   const std::string lower = LowerCaseCz(name);
-  return lower == "kvelalocalupdaterequire.txt" || lower == "kvelalocalupdateskip.txt" || ExtractExt(lower) == "log";
+  return lower == "kvelalocalupdaterequire.txt" || lower == "kvelalocalupdateskip.txt" || ExtractExt(lower) == "log" ||
+         IsStagedCopyName(std::string_view(name));
 }

@@ -18,6 +18,13 @@ public:
   virtual void ShowPath(const std::string& path) = 0;
 };
 
+// Entries of one network folder whose names differ only in letter case: one local folder cannot
+// hold them side by side, so none of them is mirrored and nothing in that local folder is deleted.
+struct TNameClash {
+  std::wstring Folder;              // the network folder
+  std::vector<std::wstring> Names;  // in listing order
+};
+
 // A network folder whose listing failed: it is not taken for an empty folder.
 struct TListingFailure {
   std::wstring Folder;
@@ -47,6 +54,12 @@ public:
   // Every network folder whose listing failed. A scan with any failure leaves DeleteList empty:
   // what could not be seen on the network must not be deleted locally.
   std::vector<TListingFailure> FailedListings;
+  // Every group of network entries (files and folders) that the local file system takes for one
+  // name. They count as failed copies.
+  std::vector<TNameClash> NameClashes;
+  // Staged copies that an interrupted run left in the local folders (full local paths): swept
+  // before the next copy, whatever the network shows, and never in DeleteList.
+  std::vector<std::wstring> LeftoverCopies;
 
   // Empties the snapshot and the failures and zeroes the counters; the inputs stay.
   void ClearSnapshot() noexcept;
@@ -59,7 +72,8 @@ public:
   // folder's path relative to NetworkRoot (to the network folder ScanFolder last started from, which
   // is NetworkRoot in the form the platform takes literally). The root folder is never skipped.
   [[nodiscard]] bool IsSkippedFolder(const std::wstring& networkDir);
-  // True for the marker file, the skip-list file and files with the extension "log": never copied.
+  // True for the marker file, the skip-list file, files with the extension "log" and names of the
+  // copy's staged shape: never copied.
   [[nodiscard]] static bool IsExcludedFile(const std::string& name);
 
 protected:
@@ -86,6 +100,11 @@ private:
   void ScanPair(const std::wstring& localDir, const std::wstring& networkDir, bool localLinked,
                 std::vector<TSubfolder>& subfolders);
   [[nodiscard]] bool IsSkippedAnsi(const std::string& networkDirAnsi) const;
+  // Takes out of the listing every entry whose name the file system takes for another's, and
+  // records each such group in NameClashes; true when there was one.
+  bool TakeOutNameClashes(const std::wstring& networkDir, std::vector<TSearchRec64>& network);
+  // The file system's key of a name; ASCII names are folded here, as every case rule folds them.
+  [[nodiscard]] std::wstring CaseKey(const std::wstring& name);
   // True when the listing saw the whole folder: it ran to its normal end, or it found nothing in a
   // folder that exists.
   [[nodiscard]] bool IsWholeListing(uint32_t code, const std::wstring& folder, const std::vector<TSearchRec64>& entries);

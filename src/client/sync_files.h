@@ -5,6 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "files/search_rec.h"
+
+// Results of ISyncFiles::Copy besides the platform's own error codes.
+inline constexpr uint32_t CopyDone = 0;
+inline constexpr uint32_t CopyIncomplete = 38;      // the copy is shorter or longer than the scan saw
+inline constexpr uint32_t CopySourceChanged = 1006; // the network file changed while it was copied
+inline constexpr uint32_t CopyLinkInTheWay = 681;   // a local link stands where the file belongs
+inline constexpr uint32_t CopyNoFolder = 3;         // its local folder could not be made
+// A full disk: no further copy can succeed, so the run stops handing out files.
+[[nodiscard]] constexpr bool IsDiskFull(uint32_t error) noexcept { return error == 112 || error == 39; }
+
 class ISyncFiles {
 public:
   virtual ~ISyncFiles() = default;
@@ -12,10 +23,14 @@ public:
   [[nodiscard]] virtual bool ForceDirs(const std::wstring& folder) = 0;
   // True when the 8-bit path names any directory entry, a folder included.
   [[nodiscard]] virtual bool FileExists(const std::string& path) = 0;
-  // Copies over an existing target, keeping the source's last-write time; the paths are used as
-  // they are. True only when the target then holds `size` bytes, the size the scan saw: a copy
-  // that a vanished share cut short is not complete, whatever the platform's copy said.
-  [[nodiscard]] virtual bool Copy(const std::wstring& source, const std::wstring& target, int64_t size) = 0;
+  // Copies the network file to a staged name beside the target, keeping the source's last-write
+  // time, checks it and renames it over the target; the paths are used as they are. The target is
+  // never written in place: until the rename it holds its old bytes, and a link in its place is
+  // replaced, never written through. CopyDone only when the copy has the size the scan saw (`seen`)
+  // and the source still has the size and time the scan saw; else the error of the step that
+  // failed, and the staged copy is gone.
+  [[nodiscard]] virtual uint32_t Copy(const std::wstring& source, const std::wstring& target,
+                                      const TSearchRec64& seen) = 0;
   // Deletes the file of exactly this name (no trailing dot or blank dropped, no 8-bit form); never
   // a folder and never a link, which stay as they are. Best effort, nothing is reported.
   virtual void DeleteOneFile(const std::wstring& path) = 0;

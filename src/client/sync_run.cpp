@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "client/app_command.h"
+#include "client/client_config.h"
 #include "client/client_ini_layout.h"
 #include "client/entry_sequence.h"
 #include "client/sync_dates.h"
 #include "client/sync_paths.h"
+#include "client/update_log.h"
 #include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
@@ -44,6 +46,7 @@ bool TSyncRun::NetworkFolderHealthy() {
 int TSyncRun::RunSynchronisation() {
   ClearSnapshot();
   FailedCount = 0;
+  CopyFailures.clear();
   SubstSourceDrive = 0;
   SubstTargetDrive = 0;
   SubstSourceDir.clear();
@@ -68,14 +71,25 @@ int TSyncRun::RunSynchronisation() {
   ScanFolder(files.ExactPath(localBin), files.ExactPath(network));
   // What could not be seen on the network, or a network folder that is not the client's, may hide
   // files that the local ones mirror: nothing local goes, and the local copy does not count as
-  // up to date.
+  // up to date. Names that one local folder cannot hold are never all mirrored.
   FailedCount += static_cast<int32_t>(FailedListings.size());
+  for (const TNameClash& clash : NameClashes) FailedCount += static_cast<int32_t>(clash.Names.size());
   if (!healthy) ++FailedCount;
   if (!healthy || !FailedListings.empty()) DeleteList.clear();
   view_.ShowTotals(FilesToCopy, BytesToCopy, static_cast<int32_t>(std::min<std::size_t>(DeleteList.size(), INT32_MAX)));
   if (!StartAwaited()) return ExitStartNetwork;
+  LogNameClashes();
 
-  if (FilesToCopy > 0) {
+  // Nothing in BIN changes before the mark says that the mirror is unfinished.
+  const bool changes = FilesToCopy > 0 || !DeleteList.empty() || !LeftoverCopies.empty();
+  const bool mayChange = !changes || MarkUnfinished();
+  if (!mayChange) {
+    ++FailedCount;
+    DeleteList.clear();
+  }
+  if (mayChange) SweepLeftoverCopies();
+
+  if (mayChange && FilesToCopy > 0) {
     view_.ShowPhase(TSyncPhase::Copy);
     view_.ShowCopyPanel(true);
     try {
@@ -87,6 +101,14 @@ int TSyncRun::RunSynchronisation() {
     }
     ReleaseSubstDrives();
     view_.ShowCopyPanel(false);
+  }
+
+  if (stopHandingOut_) {
+    // The session ends: what is not copied stays for the next start, which the mark sends to the
+    // update; nothing is deleted behind an unfinished copy.
+    ++FailedCount;
+    DeleteList.clear();
+    if (SessionEnds && SessionEnds()) return ExitStartNetwork;
   }
 
   // The snapshot is only as good as the network folder behind it: one that went away (or lost its
@@ -117,6 +139,37 @@ int TSyncRun::RunSynchronisation() {
   return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
 }
 
+bool TSyncRun::MarkUnfinished() {
+  if (MarkMirrorUnfinished(services_.Environment)) return true;
+  WriteUpdateLog(services_.Environment, "Update refused, configuration not writable: \"" +
+                                            ConfigFileName(services_.Environment) + "\"");
+  return false;
+}
+
+void TSyncRun::SweepLeftoverCopies() {
+  for (const std::wstring& path : LeftoverCopies) services_.Files.DeleteOneFile(path);
+}
+
+void TSyncRun::LogNameClashes() {
+  for (const TNameClash& clash : NameClashes) {
+    const std::string folder = AddBackslash(services_.Files.AnsiPath(UnprefixedPathW(clash.Folder)));
+    std::string line = "Names differ only in case, not copied:";
+    const char* separator = " ";
+    for (const std::wstring& name : clash.Names) {
+      line += separator + ("\"" + folder + services_.Files.AnsiPath(name) + "\"");
+      separator = " <> ";
+    }
+    WriteUpdateLog(services_.Environment, line);
+  }
+}
+
+void TSyncRun::StopHandingOut() noexcept { stopHandingOut_ = true; }
+
+void TSyncRun::CountFailure(const std::wstring& target, uint32_t error) {
+  ++FailedCount;
+  CopyFailures.push_back({UnprefixedPathW(target), error});
+}
+
 // The copy phase's shared state, behind one lock: where the next file comes from, the counters, and
 // the first error a worker met.
 struct TSyncRun::TCopyQueue {
@@ -130,6 +183,7 @@ struct TSyncRun::TCopyQueue {
   std::wstring NetworkBase;  // its folders, with a trailing backslash
   std::wstring LocalBase;
   std::exception_ptr Error;  // ends the handing out
+  bool Stop = false;         // likewise: a full disk
 };
 
 namespace {
@@ -166,25 +220,25 @@ void TSyncRun::CopyChangedFiles() {
 }
 
 bool TSyncRun::NextCopy(TCopyQueue& queue) {
-  while (!queue.Error && queue.Content < DirContents.size()) {
+  while (!queue.Error && !queue.Stop && !stopHandingOut_ && queue.Content < DirContents.size()) {
     const TDirContent& content = DirContents[queue.Content];
     if (!queue.Entered) {
       queue.Entered = true;
       queue.Item = 0;
-      const int32_t pending = PendingItems(content);
-      bool usable = false;
-      if (content.LocalLinked()) {
-        // Nothing is created or written behind a local link: what is there belongs elsewhere.
-        FailedCount += pending;
-      } else {
-        // Every scanned folder gets its local counterpart, also one without files to copy.
-        const bool localExists = services_.Files.ForceDirs(content.LocalDir());
-        if (!localExists) FailedCount += pending;
-        usable = localExists && pending > 0;
-      }
-      if (!usable) queue.Item = content.Count();
       queue.NetworkBase = AddBackslashW(content.NetworkDir());
       queue.LocalBase = AddBackslashW(content.LocalDir());
+      const int32_t pending = PendingItems(content);
+      // Nothing is created or written behind a local link: what is there belongs elsewhere. Every
+      // other scanned folder gets its local counterpart, also one without files to copy.
+      const bool linked = content.LocalLinked();
+      const bool localExists = !linked && services_.Files.ForceDirs(content.LocalDir());
+      if (!localExists) {
+        for (int32_t i = 0; i < content.Count(); ++i) {
+          if (content.GetState(i) != ItemState::Same)
+            CountFailure(queue.LocalBase + content.Item(i).Rec.WideName, linked ? CopyLinkInTheWay : CopyNoFolder);
+        }
+      }
+      if (!localExists || pending == 0) queue.Item = content.Count();
     }
     while (queue.Item < content.Count() && content.GetState(queue.Item) == ItemState::Same) ++queue.Item;
     if (queue.Item < content.Count()) return true;
@@ -210,10 +264,14 @@ void TSyncRun::CopyFiles(TCopyQueue& queue) {
         view_.ShowCopyFile(queue.Progress, services_.Files.AnsiPath(UnprefixedPathW(job.Source)));
       }
       // A local link in the file's place is never written through.
-      const bool copied =
-          !job.Linked && CopyOne(CopyPathW(job.Source), CopyPathW(job.Target), job.Rec->WideName, job.Rec->Size64);
+      const uint32_t result =
+          job.Linked ? CopyLinkInTheWay : CopyOne(CopyPathW(job.Source), CopyPathW(job.Target), *job.Rec);
       const std::lock_guard lock(queue.Mutex);
-      if (!copied) ++FailedCount;
+      if (result != CopyDone) {
+        CountFailure(job.Target, result);
+        // Every further copy would fail as well; the old files stay whole.
+        if (IsDiskFull(result)) queue.Stop = true;
+      }
       queue.Progress.EndFile();
       view_.ShowCopyCounters(queue.Progress);
     }
@@ -224,20 +282,22 @@ void TSyncRun::CopyFiles(TCopyQueue& queue) {
   }
 }
 
-bool TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name,
-                       int64_t size) {
+uint32_t TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen) {
   ISyncFiles& files = services_.Files;
-  if (files.Copy(source, target, size)) return true;
+  const uint32_t result = files.Copy(source, target, seen);
+  // A copy that ran and failed its checks, or a full disk, is not a matter of the path's length.
+  if (result == CopyDone || result == CopyIncomplete || result == CopySourceChanged || IsDiskFull(result))
+    return result;
   // Substitute drives only help a path that is too long. The paths carry the prefix of the exact
   // form whatever their length; the drives map the folders as the copy rule has them.
   const std::wstring mappedSource = CopyPathW(UnprefixedPathW(source));
   const std::wstring mappedTarget = CopyPathW(UnprefixedPathW(target));
-  if (mappedSource.size() <= LongCopyPathLength && mappedTarget.size() <= LongCopyPathLength) return false;
+  if (mappedSource.size() <= LongCopyPathLength && mappedTarget.size() <= LongCopyPathLength) return result;
   const std::lock_guard lock(substMutex_);
   if (!PrepareSubstDrives(ExtractDir(files.AnsiPath(mappedSource)), ExtractDir(files.AnsiPath(mappedTarget))))
-    return false;
-  return files.Copy(files.ExactPath(DriveRoot(SubstSourceDrive)) + name,
-                    files.ExactPath(DriveRoot(SubstTargetDrive)) + name, size);
+    return result;
+  return files.Copy(files.ExactPath(DriveRoot(SubstSourceDrive)) + seen.WideName,
+                    files.ExactPath(DriveRoot(SubstTargetDrive)) + seen.WideName, seen);
 }
 
 bool TSyncRun::PrepareSubstDrives(const std::string& source, const std::string& target) {

@@ -3,12 +3,15 @@
 // local mirror (the folder BIN below the local folder), the deletion of the local files the network
 // no longer has, and the hand-over to the start of the main program, locally after a clean run and
 // from the network folder otherwise.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "client/client_environment.h"
+#include "client/copy_failure.h"
 #include "client/folder_lister.h"
 #include "client/folder_scan.h"
 #include "client/sync_files.h"
@@ -50,6 +53,9 @@ public:
   // become a true mirror: a network folder whose listing failed, a network folder without its main
   // program, a mirror that overlaps the network folder.
   int32_t FailedCount = 0;
+  // The files of FailedCount that a copy was attempted for (or that a link or a missing folder kept
+  // from being written), in the order they failed; name clashes are in NameClashes.
+  std::vector<TCopyFailure> CopyFailures;
 
   // How many files are copied at a time (at least one). The copy workers take the files in
   // snapshot order; each folder is made before its files are handed out.
@@ -60,6 +66,11 @@ public:
   // there (its window has gone): nothing more is done and the start goes to the network. Empty: the
   // run goes straight on.
   std::function<bool()> AwaitStart;
+
+  // Asked only after StopHandingOut, once the copies under way have ended: true when the session
+  // ends, and the run then starts nothing; false (or empty) when it goes on, and the run hands over
+  // as a failed run.
+  std::function<bool()> SessionEnds;
 
   // The substitute drives of the copy phase: 0 and empty while none is mapped.
   char SubstSourceDrive = 0;
@@ -73,6 +84,10 @@ public:
   void CopyChangedFiles();
   void DeleteSurplusFiles();
   void SaveUpdateDates();
+  // Stops handing out files (the session is ending; any thread may call it): the copies under way
+  // end, nothing more is copied or deleted, the dates stay unwritten and the mirror stays marked
+  // unfinished.
+  void StopHandingOut() noexcept;
   // Makes sure the one pair of substitute drives maps exactly these two 8-bit folders.
   [[nodiscard]] bool PrepareSubstDrives(const std::string& source, const std::string& target);
   void ReleaseSubstDrives();
@@ -87,6 +102,14 @@ private:
   struct TCopyQueue;
 
   [[nodiscard]] bool StartAwaited();
+  // True when the run may change BIN: the mirror is recorded as unfinished in the configuration
+  // first (only a complete run's dates clear the mark), so that an interruption from here on makes
+  // the next start update whatever else it finds. False when the mark could not be recorded.
+  [[nodiscard]] bool MarkUnfinished();
+  // Removes the staged copies an interrupted run left behind.
+  void SweepLeftoverCopies();
+  // Writes the name clashes to the update log.
+  void LogNameClashes();
   // One copy worker: takes the next file until none is left or a copy raised an error.
   void CopyFiles(TCopyQueue& queue);
   // The next file to copy, in snapshot order; makes each folder as the queue enters it. False when
@@ -94,10 +117,13 @@ private:
   [[nodiscard]] bool NextCopy(TCopyQueue& queue);
   // Copies one file of `size` bytes, through substitute drives when a long path failed; false when
   // it failed.
-  [[nodiscard]] bool CopyOne(const std::wstring& source, const std::wstring& target, const std::wstring& name,
-                             int64_t size);
+  // Copies one file, through substitute drives when a long path failed; CopyDone or the error.
+  [[nodiscard]] uint32_t CopyOne(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen);
+  // Counts a file that was not copied (called with the copy queue locked, or before it exists).
+  void CountFailure(const std::wstring& target, uint32_t error);
 
   TSyncServices services_;
   ISyncView& view_;
   std::mutex substMutex_;  // the one pair of substitute drives, used by one worker at a time
+  std::atomic<bool> stopHandingOut_{false};
 };

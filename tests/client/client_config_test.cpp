@@ -107,6 +107,40 @@ TEST_F(ClientConfigTest, MarkerAloneDecides) {
   EXPECT_NE(env.FileText(Ini).find("kvelaupdate=15.12.2026 8:00:00"), std::string::npos);
 }
 
+// A run that changed the mirror and was cut short (killed, a power loss, a full disk) leaves the mark:
+// the next start updates whatever else it finds, the marker's word and the day's check included, and
+// says why first. Without the mark nothing differs from before.
+TEST_F(ClientConfigTest, UnfinishedMirrorAlwaysNeedsAnUpdate) {
+  const std::string unfinished = "unfinished=2026-12-15 08:12:00\r\n";
+  const std::string reason = "15.12.2026 09:30:05 | Unfinished Update: \"2026-12-15 08:12:00\"";
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::string marker;  // empty: no marker file
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"up to date otherwise", IniText("", "2026-12-15", SkipText) + unfinished, "", {reason}},
+      {"the marker already honoured", IniText("m1", "2026-12-15", SkipText) + unfinished, "m1", {reason}},
+      {"a new marker", IniText("m1", "2026-12-15", SkipText) + unfinished, "m2",
+       {reason, "15.12.2026 09:30:05 | Server Request Update: \"m1\" <> \"m2\""}},
+      {"and the daily update", IniText("", "2026-12-14", SkipText) + unfinished, "",
+       {reason, "15.12.2026 09:30:05 | Daily Update: \"2026-12-14\" <> \"2026-12-15\""}},
+      // The share is unreachable: no marker can be read, and the day's check is done already.
+      {"the marker removed or unreadable", IniText("m1", "2026-12-15", SkipText) + unfinished, "", {reason}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.store.Files.erase(Log);
+    env.PutFile(Ini, c.ini);
+    if (c.marker.empty()) env.store.Files.erase(Marker); else env.PutFile(Marker, c.marker + "\r\n");
+    EXPECT_EQ(Decide(), UpdateNeeded);
+    EXPECT_EQ(LogLines(), c.lines);
+    // Only a complete run takes the mark away.
+    EXPECT_NE(env.FileText(Ini).find(unfinished), std::string::npos);
+  }
+}
+
 TEST_F(ClientConfigTest, MarkerComparisonIsExact) {
   env.PutFile(Ini, IniText("abc", "2026-12-15", SkipText));
   env.PutFile(Marker, "ABC\r\n");

@@ -336,6 +336,47 @@ TEST_P(FolderScanMethodTest, LocalLinksAreNeverListedBehindNorDeleted) {
 
 // "." and ".." are told by their wide names: when the 8-bit names come out empty (a conversion the
 // code page refused), the scan still visits each folder once.
+// Names that the local file system takes for one (ASCII letters, and letters outside the code page
+// by the file system's own rule) are taken out of the snapshot with their folders, and nothing in
+// their local folder is scheduled for deletion; other folders are scanned as usual.
+TEST_P(FolderScanMethodTest, NamesThatDifferOnlyInCaseAreTakenOut) {
+  FakeFolderLister files;
+  files.AddFile(Network + L"\\Tools\\a.txt", 1, Noon);
+  files.AddFile(Network + L"\\Tools\\keep.txt", 2, Noon);
+  files.AddFile(Network + L"\\Tools\\A.txt", 3, Noon);
+  files.AddFile(Network + L"\\Tools\\\u0141\u00F3d\u017A.txt", 4, Noon);  // Łódź
+  files.AddFile(Network + L"\\Tools\\\u0142\u00F3d\u017A.TXT", 5, Noon);  // łódź
+  files.AddFile(Network + L"\\Tools\\x.log", 6, Noon);                      // excluded: no clash with X.LOG
+  files.AddFile(Network + L"\\Tools\\X.LOG", 7, Noon);
+  files.AddFile(Local + L"\\Tools\\surplus.txt", 1, Noon);
+  files.AddFile(Network + L"\\Data\\d.dat", 8, Noon);
+  files.AddFile(Network + L"\\DATA", 0, Noon, faDirectory);
+  files.AddFile(Network + L"\\Other\\o.dat", 9, Noon);
+  files.AddFile(Local + L"\\Other\\surplus.txt", 1, Noon);
+
+  RecordedProgress progress;
+  const std::unique_ptr<TFolderScan> owned = MakeFolderScan(GetParam(), files, progress);
+  TFolderScan& scan = *owned;
+  scan.NetworkRoot = fake_fs::Ansi(Network);
+  scan.ScanFolder(Local, Network);
+  std::vector<std::vector<std::wstring>> groups;
+  for (const TNameClash& clash : scan.NameClashes) {
+    groups.push_back(clash.Names);
+    groups.back().insert(groups.back().begin(), clash.Folder);
+  }
+  EXPECT_EQ(groups, (std::vector<std::vector<std::wstring>>{
+                        {Network, L"Data", L"DATA"},
+                        {Network + L"\\Tools", L"a.txt", L"A.txt"},
+                        {Network + L"\\Tools", L"\u0141\u00F3d\u017A.txt", L"\u0142\u00F3d\u017A.TXT"}}));
+  std::vector<std::wstring> folders;
+  for (const TDirContent& content : scan.DirContents) folders.push_back(content.NetworkDir());
+  EXPECT_EQ(folders, (std::vector<std::wstring>{Network, Network + L"\\Tools", Network + L"\\Other"}));
+  EXPECT_EQ(scan.DirContents[1].Count(), 1);
+  EXPECT_EQ(scan.DirContents[1].GetItem(0).WideName, L"keep.txt");
+  EXPECT_EQ(scan.FilesToCopy, 2);
+  EXPECT_EQ(scan.DeleteList, std::vector<std::wstring>{Local + L"\\Other\\surplus.txt"});
+}
+
 TEST_P(FolderScanMethodTest, DotsAreToldByTheirWideNames) {
   FakeFolderLister files;
   files.AddFile(Network + L"\\a.txt", 1, Noon);

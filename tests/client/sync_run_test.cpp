@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/sync_dates.h"
 #include "client/sync_run.h"
 #include "files/folder_overlap.h"
 #include "fake_client_environment.h"
@@ -24,6 +25,14 @@ using Log = std::vector<std::string>;
 
 const std::string Ini = "C:\\Kvela\\KvelaClient.ini";
 const std::string OldIni = "[dates]\r\ncheck=2026-12-01\r\n";
+// The same after a run that began changing the mirror (at the fake clock's time) and did not complete.
+std::string Marked(const std::string& ini) {
+  FakeClientEnvironment env;
+  env.PutFile(Ini, ini);
+  (void)MarkMirrorUnfinished(env);
+  return env.FileText(Ini);
+}
+const std::string MarkedIni = Marked(OldIni);
 const uint32_t Noon = PackDosDateTime(2026, 12, 1, 12, 0, 0);
 
 const char* PhaseName(TSyncPhase phase) {
@@ -87,27 +96,36 @@ public:
     TSearchRec64 rec;
     return tree_.FindEntry(fake_fs::Wide(path), rec) || tree_.DirExists(fake_fs::Wide(path));
   }
-  bool Copy(const std::wstring& source, const std::wstring& target, int64_t size) override {
+  uint32_t Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen) override {
     {
       const std::lock_guard lock(mutex_);
       log_.push_back("cp " + fake_fs::Ansi(source) + " > " + fake_fs::Ansi(target));
-      CopySizes.push_back(size);
+      CopySizes.push_back(seen.Size64);
+      // The mark must stand in the configuration before anything in the mirror changes.
+      if (MarkSeenAtCopy.empty()) MarkSeenAtCopy = MarkNow();
       const std::string folder = fake_fs::Ansi(target.substr(0, target.rfind(L'\\')));
       // Plain local targets only: long-path and substitute-drive targets name the folder otherwise.
       if (target.starts_with(L"C:\\") && std::find(Made.begin(), Made.end(), folder) == Made.end())
         CopiesIntoUnmadeFolders.push_back(fake_fs::Ansi(target));
       MostAtOnce = std::max(MostAtOnce, ++underWay_);
     }
+    if (ThrowingCopies.count(source) != 0) {
+      // At once: the copies under way on other workers are still running when the error comes.
+      const std::lock_guard lock(mutex_);
+      --underWay_;
+      throw std::runtime_error("copy broke");
+    }
     if (CopyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(CopyMs));
     const std::lock_guard lock(mutex_);
     --underWay_;
-    if (ThrowingCopies.count(source) != 0) throw std::runtime_error("copy broke");
     if (NetworkGoesAtCopy) NetworkGone = true;
-    return !NetworkGone && FailingCopies.count(source) == 0;
+    if (DiskFullCopies.count(source) != 0) return 112;
+    return NetworkGone || FailingCopies.count(source) != 0 ? 5u : CopyDone;
   }
   void DeleteOneFile(const std::wstring& path) override {
     const std::lock_guard lock(mutex_);
     const std::string ansi = fake_fs::Ansi(path);
+    if (MarkSeenAtDelete.empty()) MarkSeenAtDelete = MarkNow();
     log_.push_back("rm " + ansi);
     if (ThrowingDeletes.count(ansi) != 0) throw std::runtime_error("delete broke");
   }
@@ -140,6 +158,8 @@ public:
 
   std::set<std::wstring> FailingCopies;   // sources, as handed to the copy
   std::set<std::wstring> ThrowingCopies;
+  std::set<std::wstring> DiskFullCopies;  // sources whose copy finds the local disk full
+  std::string MarkSeenAtCopy, MarkSeenAtDelete;  // the unfinished mark when the mirror first changed
   std::set<std::string> ThrowingDeletes;
   std::set<std::wstring> Uncreatable;
   std::vector<int64_t> CopySizes;         // the size each copy was told to expect
@@ -152,8 +172,16 @@ public:
   int CopyMs = 0;
   int MostAtOnce = 0;
   std::vector<std::string> CopiesIntoUnmadeFolders;  // local targets whose folder was not made first
+  FakeClientEnvironment* Env = nullptr;               // where the mark is looked for
 
 private:
+  [[nodiscard]] std::string MarkNow() const {
+    if (Env == nullptr) return "<no configuration>";
+    const std::string ini = Env->FileText(Ini);
+    const std::size_t at = ini.find("unfinished=");
+    return at == std::string::npos ? "<none>" : ini.substr(at, ini.find('\r', at) - at);
+  }
+
   Log& log_;
   FakeFolderLister& tree_;
   std::size_t next_ = 0;
@@ -211,6 +239,7 @@ public:
     run.SkipList = {"  skipped "};
     // One copy at a time: the log's order is then the run's order.
     run.CopyWorkers = 1;
+    files.Env = &env;
   }
 
   // The log without the copies and deletions, or only the lines that begin so.
@@ -275,6 +304,9 @@ TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
   const std::string ini = w.env.FileText(Ini);
   EXPECT_NE(ini.find("check=2026-12-15"), std::string::npos) << ini;
   EXPECT_NE(ini.find("skip=2025-12-14 06:00:00"), std::string::npos) << ini;
+  // The mirror was marked unfinished before its first change, and the dates took the mark away.
+  EXPECT_EQ(w.files.MarkSeenAtCopy, "unfinished=2026-12-15 09:30:05");
+  EXPECT_EQ(ini.find("unfinished"), std::string::npos) << ini;
 }
 
 TEST(SyncRun, NothingToDoOnlyScansThenSavesDatesAndStartsLocally) {
@@ -306,6 +338,7 @@ TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
     int32_t failedCount;
     Log copies, deletes;
     std::string start;
+    std::string ini = MarkedIni;  // the dates as they were; the mark when the mirror changed
   };
   const Case cases[] = {
       // The other files are still copied and the surplus still deleted.
@@ -318,8 +351,9 @@ TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
        {copyA}, {}, fromNetwork},
       {"a network folder without its main program", [](World& w) { w.run.AppCommand = "KvelaStart.exe /p"; }, 1,
        {copyA, copyB}, {}, "start network N:\\Kvela | KvelaStart.exe /p"},
+      // Nothing changed: no mark.
       {"an unreachable network folder", [](World& w) { w.run.NetworkRoot = "N:\\Gone"; }, 2, {}, {},
-       "start network N:\\Gone | KvelaGen.exe /p"},
+       "start network N:\\Gone | KvelaGen.exe /p", OldIni},
       // A share that goes away after a whole scan no longer confirms what is surplus.
       {"a network folder gone after the scan", [](World& w) { w.files.NetworkGoesAtCopy = true; }, 3,
        {copyA, copyB}, {}, fromNetwork},
@@ -342,7 +376,7 @@ TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
     EXPECT_EQ(w.Lines("cp "), c.copies);
     EXPECT_EQ(w.Lines("rm "), c.deletes);
     EXPECT_EQ(w.log.back(), c.start);
-    EXPECT_EQ(w.env.FileText(Ini), OldIni);
+    EXPECT_EQ(w.env.FileText(Ini), c.ini);
     // Short paths are never retried through substitute drives.
     EXPECT_EQ(w.Lines("subst "), Log{});
     // No folder is made through a link.
@@ -351,6 +385,118 @@ TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
       EXPECT_EQ(std::count(w.files.Made.begin(), w.files.Made.end(), "C:\\Kvela\\BIN\\Sub"), 0);
     }
   }
+}
+
+// The mirror is marked unfinished before its first change of any kind, and a run that cannot leave
+// the mark changes nothing: an interruption it could not record would let the next start trust a mix.
+TEST(SyncRun, UnfinishedMarkComesBeforeTheFirstChange) {
+  {
+    SCOPED_TRACE("only surplus files");
+    World w;
+    w.tree.AddFile(L"C:\\Kvela\\BIN\\a.dll", 300, Noon);
+    w.run.SkipList = {"Sub", "Skipped"};
+    EXPECT_EQ(w.run.RunSynchronisation(), 0);
+    EXPECT_EQ(w.files.MarkSeenAtDelete, "unfinished=2026-12-15 09:30:05");
+    EXPECT_EQ(w.env.FileText(Ini).find("unfinished"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("a configuration that cannot be written");
+    World w;
+    w.env.store.FailReplace = true;
+    EXPECT_EQ(w.run.RunSynchronisation(), 1);
+    EXPECT_EQ(w.Lines("cp "), Log{});
+    EXPECT_EQ(w.Lines("rm "), Log{});
+    EXPECT_EQ(w.log.back(), "start network N:\\Kvela | KvelaGen.exe /p");
+    EXPECT_EQ(w.env.FileText(Ini), OldIni);
+    EXPECT_NE(w.env.FileText("C:\\Kvela\\KvelaClient.log")
+                  .find("Update refused, configuration not writable: \"C:\\Kvela\\KvelaClient.ini\""),
+              std::string::npos)
+        << w.env.FileText("C:\\Kvela\\KvelaClient.log");
+  }
+}
+
+// After a complete run the configuration holds exactly what the dates alone would have written: the
+// mark leaves no trace, also in a file an administrator commented by hand.
+TEST(SyncRun, CompleteRunLeavesTheBytesTheDatesAloneWouldWrite) {
+  const std::string files[] = {
+      OldIni,
+      "; workstation 12\r\n[dirs]\r\n; where the client lives\r\nlocal=C:\\Kvela\r\n\r\n[dates]\r\n"
+      "# last good update\r\ncheck=2026-12-01\r\n;check=2026-11-30\r\nskip=\r\n; end\r\n",
+      "[dirs]\r\nlocal=C:\\Kvela\r\n",  // no [dates] yet
+  };
+  for (const std::string& start : files) {
+    SCOPED_TRACE(start);
+    World alone;
+    alone.env.PutFile(Ini, start);
+    SaveUpdateDates(alone.env, "N:\\Kvela", "");
+    World w;
+    w.env.PutFile(Ini, start);
+    EXPECT_EQ(w.run.RunSynchronisation(), 0);
+    EXPECT_FALSE(w.files.MarkSeenAtCopy.empty());
+    EXPECT_EQ(w.env.FileText(Ini), alone.env.FileText(Ini));
+  }
+}
+
+// Staged copies an interrupted run left behind are swept before the copy, whatever else the run
+// finds; a network file of that shape is never mirrored, and leftovers never count as surplus.
+TEST(SyncRun, LeftoverStagedCopiesAreSweptFirstAndNeverMirrored) {
+  World w(true);
+  w.tree.AddFile(L"C:\\Kvela\\BIN\\Sub\\~kvela-copy-1a-7.tmp", 50, Noon);
+  w.tree.AddFile(L"N:\\Kvela\\~KVELA-COPY-2-3.TMP", 9, Noon);
+  w.tree.AddFile(L"N:\\Kvela\\new.dll", 7, Noon);
+  w.tree.FailListing(L"N:\\Kvela\\Empty", 5);  // a failed listing keeps every surplus file, not the leftovers
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  EXPECT_EQ(w.log[1], "totals 1 7 0");
+  EXPECT_EQ(w.Lines("rm "), Log{"rm C:\\Kvela\\BIN\\Sub\\~kvela-copy-1a-7.tmp"});
+  EXPECT_EQ(w.Lines("cp "), Log{"cp N:\\Kvela\\new.dll > C:\\Kvela\\BIN\\new.dll"});
+  EXPECT_LT(std::find(w.log.begin(), w.log.end(), "rm C:\\Kvela\\BIN\\Sub\\~kvela-copy-1a-7.tmp"),
+            std::find(w.log.begin(), w.log.end(), "cp N:\\Kvela\\new.dll > C:\\Kvela\\BIN\\new.dll"));
+}
+
+// Names that one local folder cannot hold side by side (the network's file system tells case apart):
+// none of them is mirrored, nothing in that local folder is deleted, each counts as failed, and one
+// log line names each group. The rest is mirrored as usual.
+TEST(SyncRun, NamesThatDifferOnlyInCaseAreNeitherCopiedNorDeletedAround) {
+  World w(true);
+  w.tree.AddFile(L"N:\\Kvela\\Tools\\a.txt", 1, Noon);
+  w.tree.AddFile(L"N:\\Kvela\\Tools\\b.txt", 2, Noon);
+  w.tree.AddFile(L"N:\\Kvela\\Tools\\A.txt", 3, Noon);
+  w.tree.AddFile(L"C:\\Kvela\\BIN\\Tools\\a.txt", 9, Noon);
+  w.tree.AddFile(L"C:\\Kvela\\BIN\\Tools\\stale.txt", 1, Noon);
+  w.tree.AddFile(L"N:\\Kvela\\Data\\x.dat", 4, Noon);
+  w.tree.AddFile(L"N:\\Kvela\\DATA", 0, Noon, faDirectory);
+  w.tree.AddFile(L"C:\\Kvela\\BIN\\stale.txt", 1, Noon);
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  EXPECT_EQ(w.run.FailedCount, 4);
+  EXPECT_EQ(w.Lines("cp "), Log{"cp N:\\Kvela\\Tools\\b.txt > C:\\Kvela\\BIN\\Tools\\b.txt"});
+  EXPECT_EQ(w.Lines("rm "), Log{});
+  const std::string log = w.env.FileText("C:\\Kvela\\KvelaClient.log");
+  EXPECT_NE(log.find("Names differ only in case, not copied: \"N:\\Kvela\\Data\" <> \"N:\\Kvela\\DATA\"\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Names differ only in case, not copied: \"N:\\Kvela\\Tools\\a.txt\" <> "
+                     "\"N:\\Kvela\\Tools\\A.txt\"\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(w.log.back(), "start network N:\\Kvela | KvelaGen.exe /p");
+}
+
+// What each failed file is written to the log with: the local path and the error of the step.
+TEST(SyncRun, EveryFileThatWasNotCopiedIsRecordedWithItsError) {
+  World w;
+  w.files.FailingCopies.insert(L"N:\\Kvela\\a.dll");
+  w.files.Uncreatable.insert(L"C:\\Kvela\\BIN\\Sub");
+  w.tree.AddFile(L"N:\\Kvela\\Linked\\l.dll", 1, Noon);
+  w.tree.AddFolder(L"C:\\Kvela\\BIN\\Linked");
+  w.tree.MakeLink(L"C:\\Kvela\\BIN\\Linked");
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  std::vector<std::pair<std::wstring, uint32_t>> failures;
+  for (const TCopyFailure& f : w.run.CopyFailures) failures.emplace_back(f.Path, f.Error);
+  std::sort(failures.begin(), failures.end());
+  EXPECT_EQ(failures, (std::vector<std::pair<std::wstring, uint32_t>>{{L"C:\\Kvela\\BIN\\Linked\\l.dll", CopyLinkInTheWay},
+                                                                       {L"C:\\Kvela\\BIN\\Sub\\b.dat", CopyNoFolder},
+                                                                       {L"C:\\Kvela\\BIN\\a.dll", 5u}}));
+  EXPECT_EQ(w.run.FailedCount, 3);
 }
 
 // Two folders whose paths are too long for a plain copy, beside an up-to-date mirror: D with x1.dat
@@ -507,7 +653,7 @@ TEST(SyncRun, ErrorInTheCopyPhaseRemovesDrivesClosesThePanelAndStartsNothing) {
   EXPECT_EQ(tail, (Log{"unsubst F", "unsubst G", "copy panel closed"}));
   EXPECT_EQ(w.Lines("start "), Log{});
   EXPECT_EQ(w.Lines("hide"), Log{});
-  EXPECT_EQ(w.env.FileText(Ini), OldIni);
+  EXPECT_EQ(w.env.FileText(Ini), MarkedIni);
 }
 
 TEST(SyncRun, ErrorInTheDeletePhaseClosesThePanelAndStartsNothing) {
@@ -520,7 +666,7 @@ TEST(SyncRun, ErrorInTheDeletePhaseClosesThePanelAndStartsNothing) {
   EXPECT_EQ(w.Lines("delete panel"), (Log{"delete panel", "delete panel closed"}));
   EXPECT_EQ(w.Lines("start "), Log{});
   EXPECT_EQ(w.Lines("hide"), Log{});
-  EXPECT_EQ(w.env.FileText(Ini), OldIni);
+  EXPECT_EQ(w.env.FileText(Ini), MarkedIni);
 }
 
 // A larger tree for the copy workers: ten folders of six new files each below the network folder,
@@ -598,15 +744,32 @@ TEST(SyncRunPool, FourWorkersLeaveWhatOneLeavesAlsoWithFailures) {
 }
 
 TEST(SyncRunPool, ErrorInOneWorkerEndsThePhaseAfterTheCopiesUnderWay) {
-  PoolWorld w(4);
+  constexpr int workers = 4;
+  PoolWorld w(workers);
+  // Long copies beside the failing one, which fails at once: the others are still under way.
+  w.files.CopyMs = 20;
   w.files.ThrowingCopies.insert(L"N:\\Kvela\\D1\\f2.dat");
   EXPECT_THROW((void)w.run.RunSynchronisation(), std::runtime_error);
-  // No file is begun after the error; those under way end; then the panel closes and nothing starts.
-  EXPECT_LT(w.Lines("cp ").size(), 60u);
+  // No file is begun after the error: at most the ones handed out with it to the other workers.
+  constexpr std::size_t failingPosition = 6 + 3;  // D0's six files, then D1's f0, f1, f2
+  EXPECT_LE(w.Lines("cp ").size(), failingPosition + workers - 1);
+  EXPECT_GE(w.Lines("cp ").size(), failingPosition);
   EXPECT_EQ(w.log.back(), "copy panel closed");
   EXPECT_EQ(w.Lines("rm "), Log{});
   EXPECT_EQ(w.Lines("start "), Log{});
-  EXPECT_EQ(w.env.FileText(Ini), OldIni);
+  EXPECT_EQ(w.env.FileText(Ini), MarkedIni);
+}
+
+// A full disk ends the handing out at once; the old files stay (the copy is staged) and the run fails.
+TEST(SyncRun, FullDiskStopsTheCopyAndFailsTheRun) {
+  PoolWorld w(1);
+  w.files.DiskFullCopies.insert(L"N:\\Kvela\\D0\\f2.dat");
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  EXPECT_EQ(w.Lines("cp ").size(), 3u);
+  ASSERT_EQ(w.run.CopyFailures.size(), 1u);
+  EXPECT_EQ(w.run.CopyFailures[0].Path, L"C:\\Kvela\\BIN\\D0\\f2.dat");
+  EXPECT_EQ(w.run.CopyFailures[0].Error, 112u);
+  EXPECT_EQ(w.env.FileText(Ini), MarkedIni);
 }
 
 }  // namespace

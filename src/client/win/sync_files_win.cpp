@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "client/win/staged_copy.h"
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
 #include "files/win/folder_overlap_win.h"
@@ -22,13 +23,8 @@ bool TWinSyncFiles::ForceDirs(const std::wstring& folder) {
 
 bool TWinSyncFiles::FileExists(const std::string& path) { return FileExists64(path); }
 
-bool TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& target, int64_t size) {
-  if (!CopyFile64(source, target)) return false;
-  // Wine's copy reports success when reading the source fails midway (a share that went away),
-  // and leaves the part it wrote.
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &data)) return false;
-  return (static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow) == size;
+uint32_t TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen) {
+  return StagedCopy(source, target, seen, stagedSerial_.fetch_add(1));
 }
 
 void TWinSyncFiles::DeleteOneFile(const std::wstring& path) { (void)DeleteExactFile64(path); }

@@ -54,7 +54,7 @@ public:
     TSearchRec64 rec;
     return tree_.FindEntry(fake_fs::Wide(path), rec);
   }
-  bool Copy(const std::wstring& source, const std::wstring&, int64_t) override {
+  uint32_t Copy(const std::wstring& source, const std::wstring&, const TSearchRec64&) override {
     if (Form != nullptr) {
       // The window shows what the run published on its own time: wait until it names this file.
       const auto text = [this](int id) { return WindowText(GetDlgItem(Form, id)); };
@@ -75,7 +75,7 @@ public:
     if (!ThrowOn.empty() && source.ends_with(ThrowOn)) throw std::runtime_error("Disk zmizel");
     const std::lock_guard lock(mutex_);
     ++Copies;
-    return true;
+    return CopyDone;
   }
   void DeleteOneFile(const std::wstring&) override {
     Sleep(DeleteMs);

@@ -1,39 +1,96 @@
-// The run's copy on real files: complete only when the target holds the size the scan saw. (A share
-// that goes away in the middle of a file makes Wine's copy report success over a part; the SMB
-// fault tests show that case itself.)
+// The run's copy on real files: staged beside the target and renamed over it, so that the target holds
+// either its old bytes or the whole new file, never a part; complete only when the copy has the size
+// the scan saw and the source has not changed since. (A share that goes away in the middle of a file
+// makes Wine's copy report success over a part; the SMB fault tests show that case itself.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "client/sync_files.h"
 #include "client/win/sync_files_win.h"
+#include "files/win/find64.h"
 #include "support/win/scratch_folder.h"
+#include "system/win/handles.h"
 
 namespace {
 
-TEST(WinSyncFiles, CopyIsCompleteOnlyWithTheSizeTheScanSaw) {
+// The entries of the folder whose names have the staged shape.
+std::vector<std::wstring> StagedLeftovers(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileW((folder + L"\\~kvela-copy-*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.emplace_back(data.cFileName);
+  while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+TEST(WinSyncFiles, CopyReplacesTheTargetWholeOrLeavesItAsItWas) {
   ScratchFolder scratch(L"kvela-copy");
+  const std::wstring folder = scratch.Join(L"BIN");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   const std::wstring source = scratch.Join(L"zdroj.dat");
-  const std::wstring target = scratch.Join(L"cíl.dat");
+  const std::wstring target = folder + L"\\cíl.dat";
   ASSERT_TRUE(WriteFileBytes(source, "twelve bytes"));
-  TWinSyncFiles files;
+  TSearchRec64 scanned;
+  ASSERT_TRUE(FindEntry64(source, scanned));
+
+  TKernelHandle holder;  // a process that has the target open without sharing
   const struct {
     const char* name;
-    int64_t size;
-    bool complete;
+    std::function<void(TSearchRec64&)> arrange;
+    uint32_t result;
+    std::string bytes;
+    DWORD attributesAfter;  // of the target; 0: not looked at
   } cases[] = {
-      {"the size the scan saw", 12, true},
-      // The file changed, or the copy was cut short: either way not the file the scan compared.
-      {"more than was copied", 4096, false},
-      {"less than was copied", 5, false},
+      {"the file the scan saw", [](TSearchRec64&) {}, CopyDone, "twelve bytes", 0},
+      // The copy was cut short, or the file grew: not the file the scan compared.
+      {"more than was copied", [](TSearchRec64& seen) { seen.Size64 = 4096; }, CopyIncomplete, "old", 0},
+      {"less than was copied", [](TSearchRec64& seen) { seen.Size64 = 5; }, CopyIncomplete, "old", 0},
+      // Rewritten on the network while it was copied: a mix of both versions may have been read.
+      {"a source changed since the scan", [](TSearchRec64& seen) { seen.Time += 1; }, CopySourceChanged, "old", 0},
+      // Read-only, hidden and system bits would make the platform refuse the replace.
+      {"a read-only, hidden system target",
+       [&](TSearchRec64&) {
+         ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                            FILE_ATTRIBUTE_SYSTEM));
+       },
+       CopyDone, "twelve bytes", 0},
+      // A target in use keeps its old bytes and, when the replace fails, its bits.
+      {"a target in use",
+       [&](TSearchRec64&) {
+         ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+         holder.reset(CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+         ASSERT_TRUE(holder.valid());
+       },
+       ERROR_SHARING_VIOLATION, "old", FILE_ATTRIBUTE_READONLY},
   };
+  TWinSyncFiles files;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(files.Copy(source, target, c.size), c.complete);
-    EXPECT_EQ(ReadFileBytes(target).value_or("<missing>"), "twelve bytes");
+    (void)SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(WriteFileBytes(target, "old"));
+    TSearchRec64 seen = scanned;
+    c.arrange(seen);
+    const uint32_t result = files.Copy(source, target, seen);
+    EXPECT_TRUE(result == c.result || (c.result == ERROR_SHARING_VIOLATION && result == ERROR_ACCESS_DENIED)) << result;
+    holder.reset();
+    EXPECT_EQ(ReadFileBytes(target).value_or("<missing>"), c.bytes);
+    if (c.attributesAfter != 0) EXPECT_EQ(GetFileAttributesW(target.c_str()) & 0x7u, c.attributesAfter);
+    EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
   }
-  EXPECT_FALSE(files.Copy(scratch.Join(L"nic.dat"), target, 0));
+  // A copy keeps the source's last-write time, so that the next scan finds the file the same.
+  TSearchRec64 copied;
+  ASSERT_TRUE(FindEntry64(target, copied));
+  EXPECT_EQ(copied.Time, scanned.Time);
+
+  EXPECT_EQ(files.Copy(scratch.Join(L"nic.dat"), target, scanned), static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "client/win/staged_copy.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "client/dir_content.h"
+#include "client/sync_files.h"
+#include "client/sync_paths.h"
+#include "files/win/file_ops.h"
+#include "files/win/find64.h"
+
+namespace {
+
+// The attributes that make the platform refuse to replace a file.
+constexpr DWORD kGuardBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+uint32_t LastErrorOr(uint32_t fallback) noexcept {
+  const DWORD error = GetLastError();
+  return error != ERROR_SUCCESS ? error : fallback;
+}
+
+// The staged copy, removed unless it has been renamed into place.
+class TStagedFile {
+public:
+  explicit TStagedFile(std::wstring path) : path_(std::move(path)) {}
+  TStagedFile(const TStagedFile&) = delete;
+  TStagedFile& operator=(const TStagedFile&) = delete;
+  ~TStagedFile() {
+    if (!placed_) (void)DeleteExactFile64(path_);
+  }
+  [[nodiscard]] const std::wstring& Path() const noexcept { return path_; }
+  void Placed() noexcept { placed_ = true; }
+
+private:
+  std::wstring path_;
+  bool placed_ = false;
+};
+
+}  // namespace
+
+uint32_t StagedCopy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
+                    uint64_t serial) {
+  const std::size_t slash = target.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return ERROR_INVALID_NAME;
+  TStagedFile staged(target.substr(0, slash + 1) + StagedCopyName(GetCurrentProcessId(), serial));
+
+  if (!CopyFile64(source, staged.Path())) return LastErrorOr(ERROR_GEN_FAILURE);
+  // Wine's copy reports success when reading the source fails midway (a share that went away), and
+  // leaves the part it wrote.
+  WIN32_FILE_ATTRIBUTE_DATA copied;
+  if (!GetFileAttributesExW(staged.Path().c_str(), GetFileExInfoStandard, &copied)) return LastErrorOr(ERROR_GEN_FAILURE);
+  if ((static_cast<int64_t>(copied.nFileSizeHigh) << 32 | copied.nFileSizeLow) != seen.Size64) return CopyIncomplete;
+  // A file rewritten on the network while it was copied may have given a mix of old and new bytes.
+  TSearchRec64 now;
+  if (!FindEntry64(source, now)) return LastErrorOr(CopySourceChanged);
+  if (!SameFileFacts(seen, now)) return CopySourceChanged;
+
+  // A read-only, hidden or system target would refuse the replace; its bits go back if the rename
+  // fails, so that a failed copy leaves the old file as it was.
+  const DWORD old = GetFileAttributesW(target.c_str());
+  const bool unguard = old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) == 0 && (old & kGuardBits) != 0;
+  if (unguard) {
+    const DWORD plain = old & ~kGuardBits;
+    (void)SetFileAttributesW(target.c_str(), plain != 0 ? plain : FILE_ATTRIBUTE_NORMAL);
+  }
+  if (!MoveFileExW(staged.Path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const uint32_t error = LastErrorOr(ERROR_GEN_FAILURE);
+    if (unguard) (void)SetFileAttributesW(target.c_str(), old);
+    return error;
+  }
+  staged.Placed();
+  return CopyDone;
+}
