@@ -77,7 +77,7 @@ int TSyncRun::RunSynchronisation() {
   if (!healthy) ++FailedCount;
   if (!healthy || !FailedListings.empty()) DeleteList.clear();
   view_.ShowTotals(FilesToCopy, BytesToCopy, static_cast<int32_t>(std::min<std::size_t>(DeleteList.size(), INT32_MAX)));
-  if (!StartAwaited()) return ExitStartNetwork;
+  if (!StartAwaited() || stopHandingOut_) return ExitStartNetwork;
   LogNameClashes();
 
   // Nothing in BIN changes before the mark says that the mirror is unfinished.
@@ -105,10 +105,11 @@ int TSyncRun::RunSynchronisation() {
 
   if (stopHandingOut_) {
     // The session ends: what is not copied stays for the next start, which the mark sends to the
-    // update; nothing is deleted behind an unfinished copy.
+    // update; nothing is deleted behind an unfinished copy, and no program is started into a
+    // session that is going away.
     ++FailedCount;
-    DeleteList.clear();
-    if (SessionEnds && SessionEnds()) return ExitStartNetwork;
+    view_.HideWindow();
+    return ExitStartNetwork;
   }
 
   // The snapshot is only as good as the network folder behind it: one that went away (or lost its

@@ -67,11 +67,6 @@ public:
   // run goes straight on.
   std::function<bool()> AwaitStart;
 
-  // Asked only after StopHandingOut, once the copies under way have ended: true when the session
-  // ends, and the run then starts nothing; false (or empty) when it goes on, and the run hands over
-  // as a failed run.
-  std::function<bool()> SessionEnds;
-
   // The substitute drives of the copy phase: 0 and empty while none is mapped.
   char SubstSourceDrive = 0;
   char SubstTargetDrive = 0;
@@ -84,9 +79,9 @@ public:
   void CopyChangedFiles();
   void DeleteSurplusFiles();
   void SaveUpdateDates();
-  // Stops handing out files (the session is ending; any thread may call it): the copies under way
-  // end, nothing more is copied or deleted, the dates stay unwritten and the mirror stays marked
-  // unfinished.
+  // Stops the run for the end of the session (any thread may call it): no further file is handed
+  // out, the copies under way end, nothing is deleted, the dates stay unwritten (the mirror stays
+  // marked unfinished) and nothing is started; the run then returns ExitStartNetwork.
   void StopHandingOut() noexcept;
   // Makes sure the one pair of substitute drives maps exactly these two 8-bit folders.
   [[nodiscard]] bool PrepareSubstDrives(const std::string& source, const std::string& target);

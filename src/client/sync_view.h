@@ -12,6 +12,10 @@ enum class TSyncPhase { Scan, Copy, Delete };
 // The phase label's text (UTF-8).
 [[nodiscard]] const char* PhaseText(TSyncPhase phase) noexcept;
 
+// Why the window holds back a logoff or shutdown during a run (UTF-8).
+inline constexpr const char* SessionEndBlockReason =
+    "Kvela aktualizuje lokálního klienta. Počkejte prosím, až se rozpracované soubory dokopírují.";
+
 // The run calls its view from its own threads, one call at a time (the copy workers take turns);
 // none of the calls waits for the window except HideWindow. ShowPath (of the scan) is the network
 // file just compared.

@@ -115,6 +115,7 @@ public:
       --underWay_;
       throw std::runtime_error("copy broke");
     }
+    if (AtCopy) AtCopy(source);
     if (CopyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(CopyMs));
     const std::lock_guard lock(mutex_);
     --underWay_;
@@ -159,6 +160,7 @@ public:
   std::set<std::wstring> FailingCopies;   // sources, as handed to the copy
   std::set<std::wstring> ThrowingCopies;
   std::set<std::wstring> DiskFullCopies;  // sources whose copy finds the local disk full
+  std::function<void(const std::wstring&)> AtCopy;  // called as each copy begins
   std::string MarkSeenAtCopy, MarkSeenAtDelete;  // the unfinished mark when the mirror first changed
   std::set<std::string> ThrowingDeletes;
   std::set<std::wstring> Uncreatable;
@@ -769,6 +771,21 @@ TEST(SyncRun, FullDiskStopsTheCopyAndFailsTheRun) {
   ASSERT_EQ(w.run.CopyFailures.size(), 1u);
   EXPECT_EQ(w.run.CopyFailures[0].Path, L"C:\\Kvela\\BIN\\D0\\f2.dat");
   EXPECT_EQ(w.run.CopyFailures[0].Error, 112u);
+  EXPECT_EQ(w.env.FileText(Ini), MarkedIni);
+}
+
+// The session ends during the copy: the copies under way end, no further file is handed out, nothing
+// is deleted or started, the dates stay unwritten and the mark stays for the next start.
+TEST(SyncRunPool, SessionEndStopsTheRunCleanly) {
+  PoolWorld w(4);
+  w.files.AtCopy = [&w](const std::wstring& source) {
+    if (source == L"N:\\Kvela\\D2\\f0.dat") w.run.StopHandingOut();
+  };
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  EXPECT_LE(w.Lines("cp ").size(), 12u + 4u - 1u);
+  EXPECT_EQ(w.Lines("rm "), Log{});
+  EXPECT_EQ(w.Lines("start "), Log{});
+  EXPECT_EQ(w.log.back(), "hide");
   EXPECT_EQ(w.env.FileText(Ini), MarkedIni);
 }
 

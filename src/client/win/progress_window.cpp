@@ -537,6 +537,27 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
+    case WM_QUERYENDSESSION:
+      // A logoff or shutdown during a run waits until the copies under way have ended; the run
+      // stops handing out files, changes nothing more and starts nothing, so the process ends soon
+      // after and the next start finds the mirror marked unfinished.
+      if (runThread_.joinable() && !runDone_) {
+        if (!blockingSessionEnd_) {
+          blockingSessionEnd_ = ShutdownBlockReasonCreate(window_, Utf8ToWide(SessionEndBlockReason).c_str()) != FALSE;
+        }
+        Sync.StopHandingOut();
+        return FALSE;
+      }
+      break;
+    case WM_ENDSESSION:
+      // The session ends now (the user chose so, or it was never held back): the process may be
+      // ended as soon as this returns, so the run is stopped and its workers joined first.
+      if (wParam != FALSE && runThread_.joinable()) {
+        Sync.StopHandingOut();
+        startGate_.Open();
+        WaitForRun();
+      }
+      return 0;
     case WM_CLOSE:
       // Closing does not interrupt a run, nor take the window from under its error box: the program
       // ends when the run hands over or the user has read the error.
@@ -544,6 +565,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       destroying_ = true;
+      if (blockingSessionEnd_) (void)ShutdownBlockReasonDestroy(window_);
       startGate_.Cancel();
       KillTimer(window_, kStartTimerId);
       KillTimer(window_, kRefreshTimerId);

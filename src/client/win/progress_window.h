@@ -116,6 +116,7 @@ private:
   bool showingError_ = false;      // the error box is open
   bool destroying_ = false;        // WM_DESTROY has come
   bool destroyedByOwner_ = false;  // the object goes: the window ends without ending a message loop
+  bool blockingSessionEnd_ = false;  // a logoff or shutdown is held back until the run has stopped
   int exitCode_ = 0;
   TRunStartGate startGate_;
   std::thread runThread_;

@@ -93,10 +93,11 @@ bool SmbShare::Start() {
   return Control(L"start") && AwaitState("running") && Await([this] { return ListingError(unc_) == 0; });
 }
 
-bool SmbShare::StopWhenFileReaches(const std::wstring& file, int64_t bytes) {
+bool SmbShare::StopWhenFileReaches(const std::wstring& folder, std::wstring_view namePattern, int64_t bytes) {
   using host_file_tools::Quoted;
-  const std::string unixFile = host_file_tools::UnixPath(file);
-  if (unixFile.empty()) return false;
+  const std::string unixFolder = host_file_tools::UnixPath(folder);
+  if (unixFolder.empty()) return false;
+  const std::string unixFile = unixFolder + "/" + WideToUtf8(namePattern);
   return host_file_tools::StartHostProgram(
              "/bin/bash", Quoted(control_) + L" stop-at-size" + Quoted(rig_) + Quoted(unixFile) + L" " +
                               std::to_wstring(bytes)) &&

@@ -28,10 +28,11 @@ public:
   [[nodiscard]] bool Stop();
   // Starts the server again; true once the share answers.
   [[nodiscard]] bool Start();
-  // Arms a watcher that stops the server as soon as the local file (a Windows path) has grown to
-  // `bytes`: a fault in the middle of that file's copy. True once the watcher watches; while it
-  // does, the server's loopback is slowed down so that a copy is still running when it acts.
-  [[nodiscard]] bool StopWhenFileReaches(const std::wstring& file, int64_t bytes);
+  // Arms a watcher that stops the server as soon as a file of the local folder (a Windows path)
+  // whose name matches the pattern ("*" and "?") has grown to `bytes`: a fault in the middle of
+  // that file's copy. True once the watcher watches; while it does, the server's loopback is slowed
+  // down so that a copy is still running when it acts. A Start ends the watching.
+  [[nodiscard]] bool StopWhenFileReaches(const std::wstring& folder, std::wstring_view namePattern, int64_t bytes);
   // Waits for the armed watcher to have stopped the server; false when it gave up or is still
   // waiting.
   [[nodiscard]] bool AwaitStopped();

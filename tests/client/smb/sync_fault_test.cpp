@@ -277,8 +277,31 @@ protected:
   // What the mirror holds after a clean run: the network's files and the workstation's own.
   [[nodiscard]] Tree Mirrored() const {
     Tree tree = TreeOf(served_);
+    tree.erase(L"KvelaLocalUpdateRequire.txt");  // the marker is never mirrored
     tree.insert(own_.begin(), own_.end());
     return tree;
+  }
+
+  // The dates stay as they were after a failed run; a run that began to change the mirror leaves
+  // the mark that sends the next start to the update.
+  void ExpectDatesUnwritten(bool marked) {
+    const std::string ini = IniText();
+    EXPECT_NE(ini.find("\r\ncheck=2020-01-01\r\n"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("\r\nunfinished=") != std::string::npos, marked) << ini;
+  }
+
+  // After a run that was cut short: every file in BIN that carries its network file's size and time
+  // holds that file's bytes, so that no later scan can take a half copy for the file.
+  void ExpectNoFileWithTheTimeButNotTheContent() {
+    for (const auto& [path, bytes] : TreeOf(served_)) {
+      if (bytes == kFolder) continue;
+      WIN32_FILE_ATTRIBUTE_DATA network{}, local{};
+      if (!GetFileAttributesExW((bin_ + L"\\" + path).c_str(), GetFileExInfoStandard, &local)) continue;
+      ASSERT_TRUE(GetFileAttributesExW((served_ + L"\\" + path).c_str(), GetFileExInfoStandard, &network));
+      const bool sameFacts = CompareFileTime(&local.ftLastWriteTime, &network.ftLastWriteTime) == 0 &&
+                             local.nFileSizeLow == network.nFileSizeLow && local.nFileSizeHigh == network.nFileSizeHigh;
+      if (sameFacts) EXPECT_TRUE(ReadFileBytes(bin_ + L"\\" + path) == bytes) << Utf8(path);
+    }
   }
 
   // The synchronisation library with the real file operations, its fault at the point.
@@ -353,7 +376,7 @@ TEST_F(SmbFaultTest, ServerStoppedDuringTheScan) {
   EXPECT_EQ(run.Starts, std::vector<std::string>{"network"});
   EXPECT_GE(run.FailedListings, 1u);
   ExpectNothingLostOrHalfCopied(before, TreeOf(bin_), Mirrored());
-  EXPECT_EQ(IniText(), iniBefore_);
+  ExpectDatesUnwritten(true);
   ExpectNextStartFinishesTheMirror();
 }
 
@@ -369,7 +392,7 @@ TEST_F(SmbFaultTest, ServerStoppedBetweenTwoCopies) {
   EXPECT_GE(run.FailedCount, 3);
   const Tree after = TreeOf(bin_);
   ExpectNothingLostOrHalfCopied(before, after, Mirrored());
-  EXPECT_EQ(IniText(), iniBefore_);
+  ExpectDatesUnwritten(true);
   ExpectNextStartFinishesTheMirror();
 }
 
@@ -406,36 +429,84 @@ TEST_F(SmbFaultTest, ServerStoppedBetweenTheScanAndTheDeletion) {
     EXPECT_EQ(after.count(L"surplus.txt"), 1u);
     EXPECT_EQ(after.count(L"Sub\\gone.txt"), 1u);
     ExpectNothingLostOrHalfCopied(before, after, Mirrored());
-    EXPECT_EQ(IniText(), iniBefore_);
+    ExpectDatesUnwritten(true);
     ExpectNextStartFinishesTheMirror();
   }
 }
 
-// The real client: the server goes while the one file to copy is half-way through. Nothing else
-// is to be done, so only the copy itself can tell that the run failed.
+// The real client: the server goes while the one file to copy is half-way through. The day's check
+// is done already and the administrator's marker asked for this update, so that the next start, with
+// the server still down, has nothing but the mark to tell it that the mirror is unfinished: it must
+// start from the network. Nothing else is to be done, so only the copy itself can tell that the run
+// failed.
 TEST_F(SmbFaultTest, ServerStoppedInTheMiddleOfAFile) {
   constexpr std::size_t kSize = 8 << 20;
   std::string big(kSize, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 9);
   ASSERT_TRUE(WriteFileBytes(served_ + L"\\big.bin", big));
+  ASSERT_TRUE(WriteFileBytes(served_ + L"\\KvelaLocalUpdateRequire.txt", "15.12.2026 7:00:00\r\n"));
   for (const auto& [path, bytes] : NetworkFiles()) {
     if (bytes != kFolder) MirrorFile(path);
   }
+  std::string ini = iniBefore_;
+  ini.replace(ini.find("kvelaupdate=\r\ncheck=2020-01-01"), std::string("kvelaupdate=\r\ncheck=2020-01-01").size(),
+              "kvelaupdate=14.12.2026 7:00:00\r\ncheck=" + Today());
+  ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.ini", ini));
   const Tree before = TreeOf(bin_);
 
-  ASSERT_TRUE(share_.StopWhenFileReaches(bin_ + L"\\big.bin", 256 << 10)) << share_.State();
+  ASSERT_TRUE(share_.StopWhenFileReaches(bin_, L"~kvela-copy-*.tmp", 256 << 10)) << share_.State();
   EXPECT_EQ(RunClient(), 1);
   ASSERT_TRUE(share_.AwaitStopped()) << "the copy ended before the server went: " << share_.State();
 
+  // The copy was staged: the old mirror is untouched and nothing half-copied stands anywhere.
+  ExpectSameTree(TreeOf(bin_), before);
+  EXPECT_NE(IniText().find("kvelaupdate=14.12.2026 7:00:00\r\n"), std::string::npos) << IniText();
+  EXPECT_NE(IniText().find("\r\nunfinished="), std::string::npos) << IniText();
+
+  // The server still down: the marker cannot be read, the day is checked, the main program is
+  // there; the mark alone sends this start to the update, which fails, so the ERP starts from the
+  // network.
+  EXPECT_EQ(RunClient(), 1);
+  ExpectSameTree(TreeOf(bin_), before);
+  ExpectNextStartFinishesTheMirror();
+  EXPECT_EQ(IniText().find("unfinished="), std::string::npos) << IniText();
+}
+
+// The real client killed in the middle of a file's copy, as a power loss or a logoff that does not
+// wait would end it: no file in BIN carries its network file's time without its content, and the
+// next start finishes the mirror and sweeps the staged copy that was left.
+TEST_F(SmbFaultTest, ClientKilledInTheMiddleOfAFile) {
+  constexpr std::size_t kSize = 8 << 20;
+  ASSERT_TRUE(WriteFileBytes(served_ + L"\\big.bin", std::string(kSize, 'b')));
+  LayOutdatedMirror();
+  const Tree before = TreeOf(bin_);
+  // Armed beyond the file's size, the watcher only slows the share down, so that the copy is still
+  // running when the test ends the client.
+  ASSERT_TRUE(share_.StopWhenFileReaches(bin_, L"~kvela-copy-*.tmp", kSize + 1)) << share_.State();
+
+  RunningProcess process = StartProgram({local_ + L"\\KvelaClient.exe", {L"/useerrorlevel"}, local_});
+  ASSERT_TRUE(process.Started()) << process.StartError();
+  const auto stagedSize = [this] {
+    int64_t largest = -1;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((bin_ + L"\\~kvela-copy-*.tmp").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return largest;
+    do largest = std::max(largest, static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return largest;
+  };
+  bool midway = false;
+  while (!midway && WaitForSingleObject(process.Handle(), 2) == WAIT_TIMEOUT) midway = stagedSize() >= (256 << 10);
+  ASSERT_TRUE(midway) << "the client ended before its copy was half-way";
+  process.Terminate();
+  (void)WaitUntilReleased(local_ + L"\\KvelaClient.exe");
+
+  ExpectNoFileWithTheTimeButNotTheContent();
+  EXPECT_NE(IniText().find("\r\nunfinished="), std::string::npos) << IniText();
   Tree after = TreeOf(bin_);
-  // Whatever the copy left is not the whole file, so the next scan copies it again.
-  const auto copied = after.find(L"big.bin");
-  if (copied != after.end()) {
-    EXPECT_LT(copied->second.size(), big.size());
-    after.erase(copied);
-  }
+  for (auto it = after.begin(); it != after.end();) it = it->first.starts_with(L"~kvela-copy-") ? after.erase(it) : std::next(it);
   ExpectNothingLostOrHalfCopied(before, after, Mirrored());
-  EXPECT_EQ(IniText(), iniBefore_);
   ExpectNextStartFinishesTheMirror();
 }
 
@@ -446,11 +517,12 @@ TEST_F(SmbFaultTest, RefusedFolderOrServerDownDeletesNothing) {
   struct Case {
     const char* name;
     std::function<bool()> fault, heal;
+    bool marked;
   };
   const Case cases[] = {
       {"a refused subfolder", [&] { return share_.Deny(denied_ = sub); },
-       [&] { return share_.Allow(std::exchange(denied_, std::wstring())); }},
-      {"the server down", [&] { return share_.Stop(); }, [&] { return share_.Start(); }},
+       [&] { return share_.Allow(std::exchange(denied_, std::wstring())); }, true},
+      {"the server down", [&] { return share_.Stop(); }, [&] { return share_.Start(); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,7 +535,8 @@ TEST_F(SmbFaultTest, RefusedFolderOrServerDownDeletesNothing) {
     EXPECT_EQ(after.count(L"surplus.txt"), 1u);
     EXPECT_EQ(after.count(L"Sub\\gone.txt"), 1u);
     ExpectNothingLostOrHalfCopied(before, after, Mirrored());
-    EXPECT_EQ(IniText(), iniBefore_);
+    // A share down from the start shows nothing to change.
+    ExpectDatesUnwritten(c.marked);
     ASSERT_TRUE(c.heal()) << share_.State();
     ExpectNextStartFinishesTheMirror();
   }

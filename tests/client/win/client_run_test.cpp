@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "files/win/host_file_tools.h"
 #include "support/win/closed_folder.h"
+#include "support/win/folder_tree.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
@@ -96,8 +100,50 @@ protected:
                                           "\r\ncheck=" + check + "\r\nskip=" + skip + "\r\n"));
   }
 
-  // Runs the client to its end; closes its setup dialog (like the close box) when it shows one.
+  // Runs the client to its end; closes its setup dialog (like the close box) when it shows one. A
+  // run that mirrored (it recorded today's check) and ended with 0 must have left a true mirror.
   int Run(std::vector<std::wstring> arguments, bool expectDialog = false) {
+    const std::string iniBefore = IniText();
+    const auto networkBefore = TreeOf(network_);
+    const auto outsideBefore = OutsideBin();
+    const int code = RunToEnd(std::move(arguments), expectDialog);
+    const std::string ini = IniText();
+    if (code == 0 && ini != iniBefore && Contains(ini, "\r\ncheck=" + Today() + "\r\n")) {
+      ExpectTrueMirror();
+      EXPECT_TRUE(TreeOf(network_) == networkBefore) << "the network folder changed";
+      EXPECT_TRUE(OutsideBin() == outsideBefore) << "a file outside BIN changed";
+    }
+    return code;
+  }
+
+  // Every file of the network folder that is mirrored is in BIN with its size and last-write time.
+  void ExpectTrueMirror() const {
+    for (const auto& [path, bytes] : TreeOf(network_)) {
+      const std::wstring name = path.substr(path.rfind(L'\\') + 1);
+      if (bytes == "<folder>" || name == L"KvelaLocalUpdateRequire.txt" || name == L"KvelaLocalUpdateSkip.txt" ||
+          name.ends_with(L".log"))
+        continue;
+      WIN32_FILE_ATTRIBUTE_DATA network{}, local{};
+      ASSERT_TRUE(GetFileAttributesExW((network_ + L"\\" + path).c_str(), GetFileExInfoStandard, &network));
+      EXPECT_TRUE(GetFileAttributesExW((local_ + L"\\BIN\\" + path).c_str(), GetFileExInfoStandard, &local))
+          << "not in BIN: " << Utf8(path);
+      EXPECT_EQ(local.nFileSizeLow, network.nFileSizeLow) << Utf8(path);
+      EXPECT_EQ(CompareFileTime(&local.ftLastWriteTime, &network.ftLastWriteTime), 0) << Utf8(path);
+    }
+  }
+
+  // The local folder but for BIN and the files the client keeps there (configuration, log).
+  [[nodiscard]] std::map<std::wstring, std::string> OutsideBin() const {
+    auto tree = TreeOf(local_);
+    for (auto it = tree.begin(); it != tree.end();) {
+      const bool own = it->first == L"BIN" || it->first.starts_with(L"BIN\\") || it->first == L"KvelaClient.ini" ||
+                       it->first == L"KvelaClient.log";
+      it = own ? tree.erase(it) : std::next(it);
+    }
+    return tree;
+  }
+
+  int RunToEnd(std::vector<std::wstring> arguments, bool expectDialog) {
     RunningProcess process = StartProgram({exe_, std::move(arguments), local_});
     EXPECT_TRUE(process.Started()) << process.StartError();
     if (expectDialog) {
@@ -574,6 +620,53 @@ TEST_F(ClientRunTest, UpToDateStartShowsNoWindowOfItsOwn) {
   EXPECT_NE(erp, nullptr) << "the ERP did not start";
   EXPECT_EQ(process.ExitCode(), 0u);
   EXPECT_EQ(Log(), std::vector<std::string>{});
+}
+
+// BIN on a small disk: the copy that no longer fits fails with a full disk, the handing out stops,
+// every old file stays whole (each copy is staged and renamed in) and the run ends with 1.
+TEST_F(ClientRunTest, FullDiskKeepsEveryOldFileWhole) {
+  const std::wstring bin = local_ + L"\\BIN";
+  const std::string unixBin = host_file_tools::UnixPath(bin);
+  ASSERT_FALSE(unixBin.empty()) << "not under Wine";
+  const auto diskSize = [&] {
+    ULARGE_INTEGER total{};
+    return GetDiskFreeSpaceExW(bin.c_str(), nullptr, &total, nullptr) ? total.QuadPart : 0;
+  };
+  // Taken down before the scratch folder goes; Wine does not wait for host programs.
+  struct Unmount {
+    std::string path;
+    std::function<uint64_t()> size;
+    ~Unmount() {
+      if (size() != 512u << 10) return;
+      (void)host_file_tools::StartHostProgram("/bin/umount", L" -l" + host_file_tools::Quoted(path));
+      (void)host_file_tools::AwaitHost([this] { return size() != 512u << 10; });
+    }
+  } unmount{unixBin, diskSize};
+  ASSERT_TRUE(host_file_tools::StartHostProgram("/bin/mount", L" -t tmpfs -o size=512k kvela-full" +
+                                                                   host_file_tools::Quoted(unixBin)));
+  ASSERT_TRUE(host_file_tools::AwaitHost([&] { return diskSize() == 512u << 10; })) << "no small disk: " << diskSize();
+
+  // The old mirror: whole files, outdated. The network: the same names changed, and a file larger
+  // than the disk.
+  const std::map<std::wstring, std::string> old = {
+      {L"KvelaGen.exe", "MZ old"}, {L"a.dll", std::string(100 << 10, 'a')}, {L"b.dll", std::string(150 << 10, 'b')}};
+  for (const auto& [name, bytes] : old) ASSERT_TRUE(WriteFileBytes(bin + L"\\" + name, bytes));
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaGen.exe", "MZ new"));
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\a.dll", std::string(120 << 10, 'A')));
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\b.dll", std::string(140 << 10, 'B')));
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\big.bin", std::string(600 << 10, 'x')));
+  WriteIni("", "2020-01-01", skipText_);
+
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+  for (const auto& [name, bytes] : old) {
+    const std::string now = ReadFileBytes(bin + L"\\" + name).value_or("<missing>");
+    const std::string fresh = ReadFileBytes(network_ + L"\\" + name).value_or("");
+    EXPECT_TRUE(now == bytes || now == fresh) << Utf8(name) << " holds " << now.size() << " bytes";
+  }
+  EXPECT_FALSE(ReadFileBytes(bin + L"\\big.bin").has_value());
+  EXPECT_TRUE(Contains(IniText(), "\r\ncheck=2020-01-01\r\n")) << IniText();
+  EXPECT_TRUE(Contains(IniText(), "\r\nunfinished=")) << IniText();
+  for (const std::wstring& name : FolderEntryNames(bin)) EXPECT_FALSE(name.starts_with(L"~kvela-copy-")) << Utf8(name);
 }
 
 }  // namespace
