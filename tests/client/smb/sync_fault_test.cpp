@@ -300,7 +300,9 @@ protected:
       ASSERT_TRUE(GetFileAttributesExW((served_ + L"\\" + path).c_str(), GetFileExInfoStandard, &network));
       const bool sameFacts = CompareFileTime(&local.ftLastWriteTime, &network.ftLastWriteTime) == 0 &&
                              local.nFileSizeLow == network.nFileSizeLow && local.nFileSizeHigh == network.nFileSizeHigh;
-      if (sameFacts) EXPECT_TRUE(ReadFileBytes(bin_ + L"\\" + path) == bytes) << Utf8(path);
+      if (sameFacts) {
+        EXPECT_TRUE(ReadFileBytes(bin_ + L"\\" + path) == bytes) << Utf8(path);
+      }
     }
   }
 
@@ -505,7 +507,10 @@ TEST_F(SmbFaultTest, ClientKilledInTheMiddleOfAFile) {
   ExpectNoFileWithTheTimeButNotTheContent();
   EXPECT_NE(IniText().find("\r\nunfinished="), std::string::npos) << IniText();
   Tree after = TreeOf(bin_);
-  for (auto it = after.begin(); it != after.end();) it = it->first.starts_with(L"~kvela-copy-") ? after.erase(it) : std::next(it);
+  for (auto it = after.begin(); it != after.end();) {
+    const bool staged = it->first.substr(it->first.rfind(L'\\') + 1).starts_with(L"~kvela-copy-");
+    it = staged ? after.erase(it) : std::next(it);
+  }
   ExpectNothingLostOrHalfCopied(before, after, Mirrored());
   ExpectNextStartFinishesTheMirror();
 }

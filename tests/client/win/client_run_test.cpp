@@ -57,6 +57,15 @@ bool SetWriteTime(const std::wstring& path, WORD year, WORD month, WORD day, WOR
   return ok;
 }
 
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+uint32_t DosTime(const FILETIME& utc) {
+  FILETIME local{};
+  WORD date = 0, time = 0;
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToDosDateTime(&local, &date, &time)) return 0;
+  return static_cast<uint32_t>(date) << 16 | time;
+}
+
 // The setup dialog of the started client, found on the screen.
 HWND WaitForSetupDialog(const RunningProcess& process) {
   return WaitForTopWindow({process.Id(), kDialogClass, std::wstring(L"Adresáře Kvely")}, 20000);
@@ -128,7 +137,8 @@ protected:
       EXPECT_TRUE(GetFileAttributesExW((local_ + L"\\BIN\\" + path).c_str(), GetFileExInfoStandard, &local))
           << "not in BIN: " << Utf8(path);
       EXPECT_EQ(local.nFileSizeLow, network.nFileSizeLow) << Utf8(path);
-      EXPECT_EQ(CompareFileTime(&local.ftLastWriteTime, &network.ftLastWriteTime), 0) << Utf8(path);
+      // The time as the scan compares it: a local DOS date-time, two seconds apart at most.
+      EXPECT_EQ(DosTime(local.ftLastWriteTime), DosTime(network.ftLastWriteTime)) << Utf8(path);
     }
   }
 
@@ -180,8 +190,6 @@ protected:
   std::wstring local_, network_, exe_;
   const std::string skipText_ = "2025-06-01 10:20:30";
 };
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(ClientRunTest, DecisionsAreLoggedAndAnUpdateSynchronises) {
   const std::string today = Today();
@@ -401,26 +409,26 @@ TEST_F(ClientRunTest, ConfigurationThatCannotBeReadWhenTheDatesAreSavedIsLeftAlo
   for (int i = 0; i < kFiles; ++i)
     ASSERT_TRUE(WriteFileBytes(network_ + L"\\Mnoho\\f" + std::to_wstring(i) + L".dat", std::to_string(i)));
   WriteIni("", "2020-01-01", skipText_);
-  const std::string before = IniText();
 
-  FolderWatch watch(local_);
-  ASSERT_TRUE(WriteFileBytes(local_ + L"\\probe.txt", "probe"));
   RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
   ASSERT_TRUE(process.Started()) << process.StartError();
-  // The decision has read the configuration once the window shows; from then on it cannot be read.
-  HWND form = nullptr;
-  for (const ULONGLONG deadline = GetTickCount64() + 30000; form == nullptr && GetTickCount64() < deadline;) {
-    const std::vector<HWND> windows = FindTopWindows({process.Id(), L"TForm1", std::wstring(L"KvelaClient v1.0")});
-    if (!windows.empty()) form = windows.front();
-    else Sleep(2);
+  // The run marks the mirror unfinished as it begins to copy; from then on the configuration
+  // cannot be read.
+  std::string before;
+  for (const ULONGLONG deadline = GetTickCount64() + 30000; GetTickCount64() < deadline; Sleep(2)) {
+    before = IniText();
+    if (Contains(before, "\r\nunfinished=")) break;
   }
-  ASSERT_NE(form, nullptr) << "no progress window";
+  ASSERT_TRUE(Contains(before, "\r\nunfinished=")) << before;
+  FolderWatch watch(local_);
+  ASSERT_TRUE(WriteFileBytes(local_ + L"\\probe.txt", "probe"));
   {
     const TKernelHandle held = HoldUnreadable(Ini());
     ASSERT_TRUE(held);
     ASSERT_EQ(BytesThrough(held), before) << "the run saved its dates before the file was held: too few files";
     ASSERT_TRUE(process.WaitForExit(120000));
-    // The run itself succeeded; only its dates could not be saved.
+    // The run itself succeeded; only its dates could not be saved, so the mark stays and the next
+    // start updates again.
     EXPECT_EQ(process.ExitCode(), 0u);
     EXPECT_EQ(ReadFileBytes(local_ + L"\\BIN\\Mnoho\\f" + std::to_wstring(kFiles - 1) + L".dat"),
               std::optional<std::string>(std::to_string(kFiles - 1)));

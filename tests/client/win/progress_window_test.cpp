@@ -507,7 +507,9 @@ TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {
   EXPECT_EQ(RunLoop(), 1);
   EXPECT_EQ(answer.get(), L"Disk zmizel");
   EXPECT_TRUE(w.launcher.Starts.empty());
-  EXPECT_EQ(w.env.FileText("C:\\Kvela\\KvelaClient.ini"), "[dates]\r\ncheck=2026-12-01\r\n");
+  // The dates stay; the mark written before the copy sends the next start to the update.
+  const std::string ini = w.env.FileText("C:\\Kvela\\KvelaClient.ini");
+  EXPECT_NE(ini.find("[dates]\r\ncheck=2026-12-01\r\nunfinished=2026-12-15 09:30:05\r\n"), std::string::npos) << ini;
 }
 
 // The user, or the system, closes the window while the error box waits: the box stays until it is

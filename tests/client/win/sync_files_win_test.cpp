@@ -81,7 +81,9 @@ TEST(WinSyncFiles, CopyReplacesTheTargetWholeOrLeavesItAsItWas) {
     EXPECT_TRUE(result == c.result || (c.result == ERROR_SHARING_VIOLATION && result == ERROR_ACCESS_DENIED)) << result;
     holder.reset();
     EXPECT_EQ(ReadFileBytes(target).value_or("<missing>"), c.bytes);
-    if (c.attributesAfter != 0) EXPECT_EQ(GetFileAttributesW(target.c_str()) & 0x7u, c.attributesAfter);
+    if (c.attributesAfter != 0) {
+      EXPECT_EQ(GetFileAttributesW(target.c_str()) & 0x7u, c.attributesAfter);
+    }
     EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
   }
   // A copy keeps the source's last-write time, so that the next scan finds the file the same.

@@ -178,6 +178,17 @@ protected:
   std::wstring Ini() const { return local_ + L"\\KvelaClient.ini"; }
   std::string IniText() const { return ReadFileBytes(Ini()).value_or("<missing>"); }
 
+  // After a run that began to change the mirror and failed: every line of the configuration as it
+  // was, and the mark that sends the next start to the update.
+  void ExpectDatesKeptAndMirrorMarked(const std::string& before) const {
+    std::string ini = IniText();
+    const std::size_t mark = ini.find("\r\nunfinished=");
+    ASSERT_NE(mark, std::string::npos) << ini;
+    ini.erase(mark, ini.find("\r\n", mark + 2) - mark);
+    // The rewrite sets a blank line before the first section.
+    EXPECT_EQ(ini, ini.starts_with("\r\n") && !before.starts_with("\r\n") ? "\r\n" + before : before);
+  }
+
   ScratchFolder scratch_{L"kvela-sync"};
   std::wstring local_, network_, bin_, exe_;
 };
@@ -247,7 +258,7 @@ TEST_F(SyncRunExeTest, LockedLocalFileStartsFromTheNetworkAndKeepsTheDates) {
   EXPECT_EQ(file(L"Nested\\Deeper\\Deepest\\n.dat"), "nested");
   EXPECT_EQ(tree.count(L"surplus.txt"), 0u);
   EXPECT_EQ(tree.count(L"Nested\\gone.txt"), 0u);
-  EXPECT_EQ(IniText(), iniBefore);
+  ExpectDatesKeptAndMirrorMarked(iniBefore);
 }
 
 TEST_F(SyncRunExeTest, NetworkFolderThatIsGoneOrEmptyDeletesNothing) {
@@ -285,7 +296,7 @@ TEST_F(SyncRunExeTest, LinkedFolderInTheMirrorIsNeitherReadNorWrittenThrough) {
   EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
   EXPECT_EQ(TreeOf(elsewhere), elsewhereBefore);
   EXPECT_TRUE(host_file_tools::IsLink(bin_ + L"\\Linked"));
-  EXPECT_EQ(IniText(), iniBefore);
+  ExpectDatesKeptAndMirrorMarked(iniBefore);
   // The rest of the mirror is brought up to date as usual.
   EXPECT_EQ(ReadFileBytes(bin_ + L"\\a.dll").value_or("<missing>"), "alpha new");
   EXPECT_FALSE(ReadFileBytes(bin_ + L"\\surplus.txt").has_value());
