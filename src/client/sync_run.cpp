@@ -9,6 +9,7 @@
 
 #include "client/app_command.h"
 #include "client/client_config.h"
+#include "client/copy_failure_log.h"
 #include "client/client_ini_layout.h"
 #include "client/entry_sequence.h"
 #include "client/sync_dates.h"
@@ -131,6 +132,7 @@ int TSyncRun::RunSynchronisation() {
     view_.ShowDeletePanel(false);
   }
 
+  LogCopyFailures();
   view_.HideWindow();
   if (FailedCount == 0) {
     SaveUpdateDates();
@@ -162,6 +164,38 @@ void TSyncRun::LogNameClashes() {
     }
     WriteUpdateLog(services_.Environment, line);
   }
+}
+
+namespace {
+
+// The system's messages, with words of the run's own for the failures that its checks find.
+class TCopyErrorText final : public ISystemText {
+public:
+  explicit TCopyErrorText(ISystemText& system) noexcept : system_(system) {}
+  std::string ErrorText(uint32_t code) override {
+    switch (code) {
+      case CopyIncomplete: return "the copy does not have the size the scan saw";
+      case CopySourceChanged: return "the network file changed while it was copied";
+      case CopyLinkInTheWay: return "a link stands in the file's place";
+      default: return system_.ErrorText(code);
+    }
+  }
+  std::string Ansi(std::wstring_view text) override { return system_.Ansi(text); }
+
+private:
+  ISystemText& system_;
+};
+
+}  // namespace
+
+void TSyncRun::LogCopyFailures() {
+  if (CopyFailures.empty() || services_.Text == nullptr || services_.Holders == nullptr) return;
+  // The workers end their copies in any order; the log reads the same whoever copied what.
+  std::vector<TCopyFailure> failures = CopyFailures;
+  std::stable_sort(failures.begin(), failures.end(),
+                   [](const TCopyFailure& a, const TCopyFailure& b) { return a.Path < b.Path; });
+  TCopyErrorText text(*services_.Text);
+  ::LogCopyFailures(services_.Environment, failures, text, *services_.Holders);
 }
 
 void TSyncRun::StopHandingOut() noexcept { stopHandingOut_ = true; }

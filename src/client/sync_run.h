@@ -16,6 +16,8 @@
 #include "client/folder_scan.h"
 #include "client/sync_files.h"
 #include "client/sync_view.h"
+#include "files/file_holders.h"
+#include "system/system_text.h"
 
 // Starts the main program; each returns the exit code the process ends with.
 class IClientLauncher {
@@ -34,6 +36,10 @@ struct TSyncServices {
   ISyncFiles& Files;               // copy, delete, folders, substitute drives
   IClientEnvironment& Environment; // the configuration file and the clock, for the dates
   IClientLauncher& Launcher;       // the hand-over
+  // The system's messages and the holders of locked files, for the log of the failed copies;
+  // without them the failures are counted but not logged.
+  ISystemText* Text = nullptr;
+  IFileHolders* Holders = nullptr;
 };
 
 // The run works on the thread that calls RunSynchronisation, and copies with a small pool of
@@ -105,6 +111,8 @@ private:
   void SweepLeftoverCopies();
   // Writes the name clashes to the update log.
   void LogNameClashes();
+  // Writes the failed copies to the update log, ordered by path.
+  void LogCopyFailures();
   // One copy worker: takes the next file until none is left or a copy raised an error.
   void CopyFiles(TCopyQueue& queue);
   // The next file to copy, in snapshot order; makes each folder as the queue enters it. False when

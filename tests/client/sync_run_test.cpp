@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -121,6 +122,7 @@ public:
     --underWay_;
     if (NetworkGoesAtCopy) NetworkGone = true;
     if (DiskFullCopies.count(source) != 0) return 112;
+    if (const auto result = Results.find(source); result != Results.end()) return result->second;
     return NetworkGone || FailingCopies.count(source) != 0 ? 5u : CopyDone;
   }
   void DeleteOneFile(const std::wstring& path) override {
@@ -160,6 +162,7 @@ public:
   std::set<std::wstring> FailingCopies;   // sources, as handed to the copy
   std::set<std::wstring> ThrowingCopies;
   std::set<std::wstring> DiskFullCopies;  // sources whose copy finds the local disk full
+  std::map<std::wstring, uint32_t> Results;  // sources whose copy ends with this result
   std::function<void(const std::wstring&)> AtCopy;  // called as each copy begins
   std::string MarkSeenAtCopy, MarkSeenAtDelete;  // the unfinished mark when the mirror first changed
   std::set<std::string> ThrowingDeletes;
@@ -481,6 +484,54 @@ TEST(SyncRun, NamesThatDifferOnlyInCaseAreNeitherCopiedNorDeletedAround) {
             std::string::npos)
       << log;
   EXPECT_EQ(w.log.back(), "start network N:\\Kvela | KvelaGen.exe /p");
+}
+
+// The system's messages as "system <code>", and one process that holds every file.
+class FakeSystemText final : public ISystemText {
+public:
+  std::string ErrorText(uint32_t code) override { return "system " + std::to_string(code); }
+  std::string Ansi(std::wstring_view text) override { return fake_fs::Ansi(text); }
+};
+class OneHolder final : public IFileHolders {
+public:
+  bool Find(const std::wstring&, std::vector<TFileHolder>& holders) override {
+    holders = {{77, L"KvelaGen.exe"}};
+    return true;
+  }
+};
+
+// The failed copies reach the update log after the decision's lines, ordered by path, with the
+// run's own words for what its checks found and the holder of a locked file.
+TEST(SyncRun, FailedCopiesAreLoggedInPathOrder) {
+  World w;
+  FakeSystemText text;
+  OneHolder holders;
+  TSyncRun run({w.tree, w.files, w.env, w.launcher, &text, &holders}, w.view);
+  run.LocalRoot = w.run.LocalRoot;
+  run.NetworkRoot = w.run.NetworkRoot;
+  run.AppCommand = w.run.AppCommand;
+  run.SkipList = w.run.SkipList;
+  w.files.FailingCopies.insert(L"N:\\Kvela\\a.dll");
+  w.files.Results[L"N:\\Kvela\\Sub\\b.dat"] = CopySourceChanged;
+  w.env.PutFile("C:\\Kvela\\KvelaClient.log", "15.12.2026 09:30:05 | Daily Update: \"x\" <> \"y\"\r\n");
+  EXPECT_EQ(run.RunSynchronisation(), 1);
+  EXPECT_EQ(w.env.FileText("C:\\Kvela\\KvelaClient.log"),
+            "15.12.2026 09:30:05 | Daily Update: \"x\" <> \"y\"\r\n"
+            "15.12.2026 09:30:05 | Copy failed: \"C:\\Kvela\\BIN\\Sub\\b.dat\" <> \"the network file changed while it "
+            "was copied\"\r\n"
+            "15.12.2026 09:30:05 | Copy failed: \"C:\\Kvela\\BIN\\a.dll\" <> \"system 5\"\r\n");
+  // A sharing violation names who holds the file.
+  World locked;
+  TSyncRun lockedRun({locked.tree, locked.files, locked.env, locked.launcher, &text, &holders}, locked.view);
+  lockedRun.LocalRoot = locked.run.LocalRoot;
+  lockedRun.NetworkRoot = locked.run.NetworkRoot;
+  lockedRun.AppCommand = locked.run.AppCommand;
+  locked.files.Results[L"N:\\Kvela\\a.dll"] = 32;
+  EXPECT_EQ(lockedRun.RunSynchronisation(), 1);
+  EXPECT_NE(locked.env.FileText("C:\\Kvela\\KvelaClient.log")
+                .find("Copy failed: \"C:\\Kvela\\BIN\\a.dll\" <> \"system 32\" <> held by \"KvelaGen.exe\" (PID 77)"),
+            std::string::npos)
+      << locked.env.FileText("C:\\Kvela\\KvelaClient.log");
 }
 
 // What each failed file is written to the log with: the local path and the error of the step.

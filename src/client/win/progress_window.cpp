@@ -15,7 +15,9 @@
 #include "client/win/sync_launcher.h"
 #include "client/win/win_client_environment.h"
 #include "client/win/win_folder_lister.h"
+#include "files/win/restart_manager_holders.h"
 #include "system/win/ansi.h"
+#include "system/win/win_system_text.h"
 
 namespace {
 
@@ -582,7 +584,9 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   TWinSyncFiles files;
   TWinClientEnvironment environment(state);
   TWinClientLauncher launcher(state, useErrorLevel);
-  TForm1 form({lister, files, environment, launcher});
+  TWinSystemText text;
+  TRestartManagerHolders holders;
+  TForm1 form({lister, files, environment, launcher, &text, &holders});
   form.Sync.LocalRoot = std::move(setup.LocalDir);
   form.Sync.NetworkRoot = std::move(setup.NetworkDir);
   form.Sync.AppCommand = std::move(setup.AppCommand);
