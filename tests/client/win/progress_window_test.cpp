@@ -565,4 +565,42 @@ TEST(ProgressWindowRun, WindowAnswersWhileOneCopyTakesLong) {
   EXPECT_EQ(w.files.Copies, 3);
 }
 
+// A logoff during the copy: the window holds it back while a copy is under way, the run hands out
+// no further file, and when the session ends the run has stopped: nothing deleted, no dates, the
+// mirror marked unfinished, nothing started.
+TEST(ProgressWindowRun, SessionEndStopsTheRunAndStartsNothing) {
+  World w;
+  const TKernelHandle begun(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const TKernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  w.files.Begun = begun.get();
+  w.files.Release = release.get();
+  ASSERT_TRUE(w.form.Create());
+  const HWND form = w.form.Handle();
+  struct Answers {
+    LRESULT query = -1;
+    bool ended = false;
+  };
+  auto session = std::async(std::launch::async, [form, &begun, &release] {
+    Answers answers;
+    if (WaitForSingleObject(begun.get(), kWaitMs) != WAIT_OBJECT_0) return answers;
+    DWORD_PTR result = 1;
+    if (SendMessageTimeoutW(form, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, kWaitMs, &result) != 0)
+      answers.query = static_cast<LRESULT>(result);
+    SetEvent(release.get());
+    // The session ends all the same (the user chose so): the window answers once the run stopped.
+    answers.ended = SendMessageTimeoutW(form, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, kWaitMs, &result) != 0;
+    return answers;
+  });
+  w.form.Show();
+  EXPECT_EQ(RunLoop(), 1);
+  const Answers answers = session.get();
+  EXPECT_EQ(answers.query, FALSE) << "the logoff was not held back";
+  EXPECT_TRUE(answers.ended);
+  EXPECT_EQ(w.files.Copies, 1);
+  EXPECT_EQ(w.files.Deletes, 0);
+  EXPECT_TRUE(w.launcher.Starts.empty());
+  const std::string ini = w.env.FileText("C:\\Kvela\\KvelaClient.ini");
+  EXPECT_NE(ini.find("[dates]\r\ncheck=2026-12-01\r\nunfinished="), std::string::npos) << ini;
+}
+
 }  // namespace
