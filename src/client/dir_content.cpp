@@ -5,8 +5,8 @@
 
 
 ItemState CompareEntries(const TSearchRec64& network, const TSearchRec64& local) noexcept {
-  if (IsLinkAttr(local.Attr)) return ItemState::Linked;
-  return network.Size64 == local.Size64 && network.Time == local.Time ? ItemState::Same : ItemState::Differs;
+  if (IsLinkRecord(local)) return ItemState::Linked;
+  return network.Size64 == local.Size64 && SameWriteTime(network, local) ? ItemState::Same : ItemState::Differs;
 }
 
 TDirContent::TDirContent(std::wstring localDir, std::wstring networkDir, bool localLinked)
