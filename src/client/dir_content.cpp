@@ -5,11 +5,11 @@
 
 
 bool SameFileFacts(const TSearchRec64& first, const TSearchRec64& second) noexcept {
-  return first.Size64 == second.Size64 && first.Time == second.Time;
+  return first.Size64 == second.Size64 && SameWriteTime(first, second);
 }
 
 ItemState CompareEntries(const TSearchRec64& network, const TSearchRec64& local) noexcept {
-  if (IsLinkAttr(local.Attr)) return ItemState::Linked;
+  if (IsLinkRecord(local)) return ItemState::Linked;
   return SameFileFacts(network, local) ? ItemState::Same : ItemState::Differs;
 }
 

@@ -25,12 +25,13 @@ struct TDirItem {
   TSearchRec64 Rec;
 };
 
-// True when both entries have the same 64-bit size and the same DOS date-time.
+// True when both entries have the same 64-bit size and the same DOS date-time (where either time
+// lies outside the DOS range, the same exact time).
 [[nodiscard]] bool SameFileFacts(const TSearchRec64& first, const TSearchRec64& second) noexcept;
 
-// Same when both entries have the same 64-bit size and the same DOS date-time, else Differs.
-// Attributes, creation times and contents never count; a newer local file differs too. A local
-// entry that is a link is Linked.
+// Same when both entries have the same facts (SameFileFacts), else Differs. Attributes, creation
+// times and contents never count; a newer local file differs too. A local entry that is a link is
+// Linked.
 [[nodiscard]] ItemState CompareEntries(const TSearchRec64& network, const TSearchRec64& local) noexcept;
 
 // One network folder paired with its local folder.

@@ -232,7 +232,7 @@ void TFolderScan::CompareFolder(TDirContent& content, std::vector<TSearchRec64>&
     if (IsDotName(rec.WideName)) continue;
     if (IsFolder(rec)) {
       const TSearchRec64* found = linked ? nullptr : localEntry(rec.WideName, false);
-      subfolders.push_back({std::move(rec.WideName), linked || (found != nullptr && IsLinkAttr(found->Attr))});
+      subfolders.push_back({std::move(rec.WideName), linked || (found != nullptr && IsLinkRecord(*found))});
       continue;
     }
     if (IsExcludedFile(rec.Name)) continue;
@@ -248,7 +248,7 @@ void TFolderScan::CompareFolder(TDirContent& content, std::vector<TSearchRec64>&
   TItemNames itemNames(content, files_);
   for (std::size_t i = 0; i < local.size(); ++i) {
     const TSearchRec64& rec = local[i];
-    if (IsDotName(rec.WideName) || IsFolder(rec) || IsLinkAttr(rec.Attr) || localNames.ClaimedExactly(i)) continue;
+    if (IsDotName(rec.WideName) || IsFolder(rec) || IsLinkRecord(rec) || localNames.ClaimedExactly(i)) continue;
     if (!itemNames.Has(rec)) DeleteList.push_back(localFolder + rec.WideName);
   }
 }

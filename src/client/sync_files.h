@@ -19,7 +19,8 @@ inline constexpr uint32_t CopyNoFolder = 3;         // its local folder could no
 class ISyncFiles {
 public:
   virtual ~ISyncFiles() = default;
-  // Creates the folder and every missing parent; true when it exists afterwards.
+  // Creates the folder and every missing parent; true when it exists afterwards and is no link
+  // (junction, symbolic link, mount point), so that nothing is written through one.
   [[nodiscard]] virtual bool ForceDirs(const std::wstring& folder) = 0;
   // True when the 8-bit path names any directory entry, a folder included.
   [[nodiscard]] virtual bool FileExists(const std::string& path) = 0;

@@ -22,9 +22,10 @@ constexpr uint32_t faAnyFile = 63;
 // The listing is ended only by FindClose64 on one of the copies (which resets that copy's handle);
 // the other copies must not be closed or listed further after that.
 struct TSearchRec64 {
-  uint32_t Time = 0;         // DOS date-time of the last write, local time
+  uint32_t Time = 0;         // DOS date-time of the last write, local time; kNoDosTime when it has none
   uint32_t Size = 0;         // low 32 bits of the size
   uint32_t Attr = 0;
+  uint32_t ReparseTag = 0;   // the reparse point's tag with faReparsePoint, else 0 (0 also: not told)
   std::string Name;          // ANSI form; characters the code page lacks become its default character
   uint32_t ExcludeAttr = 0;  // entries with any of these bits are passed over
   void* FindHandle = nullptr;  // the open listing; null when none is open
@@ -33,7 +34,19 @@ struct TSearchRec64 {
   std::string FolderPart;    // folder of the listing pattern, with a trailing backslash
   std::string MaskPart;      // file-name part of the listing pattern
   std::wstring WideName;     // the name exactly as the platform returned it
+  uint64_t WriteTime = 0;    // the last write as the platform keeps it: 100 ns since 1601, UTC
 };
+
+// The DOS date-time of a last write before 1980 or after 2107, which the DOS form cannot hold (no
+// DOS date-time is 0: its day and month start at 1).
+constexpr uint32_t kNoDosTime = 0;
+
+// The same last write: by the DOS date-times (two seconds, local time) where both have one, and by
+// the exact times where either lies outside the DOS range, so that two such files do not pass for
+// one forever.
+[[nodiscard]] constexpr bool SameWriteTime(const TSearchRec64& a, const TSearchRec64& b) noexcept {
+  return a.Time == b.Time && (a.Time != kNoDosTime || a.WriteTime == b.WriteTime);
+}
 
 // The attribute bits that a filter other than faAnyFile excludes.
 [[nodiscard]] constexpr uint32_t ExcludedAttributes(uint32_t filter) {
@@ -45,9 +58,20 @@ struct TSearchRec64 {
   return (attributes & excludeAttr) != 0;
 }
 
-// A junction, symbolic link or mount point (or a device): what lies behind it belongs elsewhere.
-[[nodiscard]] constexpr bool IsLinkAttr(uint32_t attributes) {
-  return (attributes & (faReparsePoint | faDevice)) != 0;
+// Reparse tags that stand for another name (symbolic links, junctions, mount points and their
+// kin) carry this bit.
+constexpr uint32_t kNameSurrogateTagBit = 0x20000000;
+
+// A link: what lies behind it belongs elsewhere. That is a reparse point whose tag stands for another
+// name, or one whose tag the listing did not tell (a real tag is never 0; Wine lists a host's
+// symbolic link to a folder so), and a device. Other reparse points (deduplicated files, files kept
+// offline by a storage manager, cloud placeholders) are plain files and folders.
+[[nodiscard]] constexpr bool IsLinkAttr(uint32_t attributes, uint32_t reparseTag) noexcept {
+  if ((attributes & faDevice) != 0) return true;
+  return (attributes & faReparsePoint) != 0 && (reparseTag == 0 || (reparseTag & kNameSurrogateTagBit) != 0);
+}
+[[nodiscard]] constexpr bool IsLinkRecord(const TSearchRec64& rec) noexcept {
+  return IsLinkAttr(rec.Attr, rec.ReparseTag);
 }
 
 // "." and "..", which every folder but a drive root lists.

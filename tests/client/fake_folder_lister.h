@@ -74,6 +74,14 @@ inline std::wstring Fold(std::wstring_view text) {
   return result;
 }
 
+// Reparse tags as the platform's listing reports them.
+constexpr uint32_t kTagMountPoint = 0xA0000003;  // junctions and mount points
+constexpr uint32_t kTagSymlink = 0xA000000C;
+constexpr uint32_t kTagLxSymlink = 0xA000001D;   // a symbolic link made by the Linux subsystem
+constexpr uint32_t kTagDedup = 0x80000013;       // a deduplicated file
+constexpr uint32_t kTagHsm = 0xC0000004;         // a file a storage manager moved offline
+constexpr uint32_t kTagCloud = 0x9000001A;       // a cloud placeholder (file or folder)
+
 // A record as the platform's listing fills it.
 inline TSearchRec64 Entry(const std::wstring& wideName, int64_t size, uint32_t time, uint32_t attr) {
   TSearchRec64 rec;
@@ -126,11 +134,17 @@ public:
     f.GoneCode = code;
   }
   // The entry (file or folder) becomes a link: a junction, symbolic link or mount point.
-  void MakeLink(const std::wstring& path) {
-    const std::size_t cut = path.rfind(L'\\');
-    for (TSearchRec64& entry : folders_.at(fake_fs::Fold(path.substr(0, cut))).Entries) {
-      if (entry.WideName == path.substr(cut + 1)) entry.Attr |= faReparsePoint;
-    }
+  void MakeLink(const std::wstring& path) { MarkEntry(path, faReparsePoint, fake_fs::kTagMountPoint); }
+  // The entry gets these attribute bits too, and the reparse tag as a listing reports it.
+  void MarkEntry(const std::wstring& path, uint32_t attr, uint32_t reparseTag) {
+    ChangeEntry(path, [&](TSearchRec64& entry) {
+      entry.Attr |= attr;
+      entry.ReparseTag = reparseTag;
+    });
+  }
+  // The entry's last write, as the platform keeps it; its DOS date-time stays as given.
+  void SetWriteTime(const std::wstring& path, uint64_t writeTime) {
+    ChangeEntry(path, [&](TSearchRec64& entry) { entry.WriteTime = writeTime; });
   }
   // The folder lists no "." and ".." entries, as a drive root does.
   void ListsNoDots(const std::wstring& folder) { folders_.at(fake_fs::Fold(Trimmed(folder))).Dots = false; }
@@ -208,6 +222,19 @@ private:
     uint32_t FailCode = 0;
     std::size_t FailAfter = 0;
   };
+
+  template <typename Change>
+  void ChangeEntry(const std::wstring& path, Change change) {
+    const std::size_t cut = path.rfind(L'\\');
+    bool found = false;
+    for (TSearchRec64& entry : folders_.at(fake_fs::Fold(path.substr(0, cut))).Entries) {
+      if (entry.WideName == path.substr(cut + 1)) {
+        change(entry);
+        found = true;
+      }
+    }
+    if (!found) throw std::out_of_range("no such entry in the fake tree");
+  }
 
   static std::wstring Trimmed(const std::wstring& path) {
     return path.ends_with(L'\\') ? path.substr(0, path.size() - 1) : path;

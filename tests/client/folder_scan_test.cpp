@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -392,6 +393,102 @@ TEST_P(FolderScanMethodTest, DotsAreToldByTheirWideNames) {
   // Empty 8-bit names all look alike, so no local file is taken for surplus.
   EXPECT_TRUE(view.DeleteList.empty());
   EXPECT_EQ(files.Listings.size(), 4u);
+}
+
+// What makes a local entry a link is the tag of its reparse point: only tags that stand for another
+// name (and a reparse point whose tag was not told, and a device) hide what belongs elsewhere. A
+// deduplicated, offline or cloud-placeholder file or folder is an ordinary one: compared, listed,
+// and deleted when surplus.
+TEST_P(FolderScanMethodTest, OnlyNameSurrogateReparsePointsAreLinks) {
+  struct Case {
+    const char* What;
+    uint32_t Attr;
+    uint32_t Tag;
+    bool Link;
+  };
+  constexpr uint32_t reparse = faReparsePoint, offline = 0x1000, recallOnAccess = 0x400000;
+  const std::vector<Case> cases = {
+      {"ordinary entries", 0, 0, false},
+      {"junction or mount point", reparse, fake_fs::kTagMountPoint, true},
+      {"symbolic link", reparse, fake_fs::kTagSymlink, true},
+      {"another tag that stands for a name", reparse, fake_fs::kTagLxSymlink, true},
+      {"deduplicated", reparse, fake_fs::kTagDedup, false},
+      {"moved offline by a storage manager", reparse | offline, fake_fs::kTagHsm, false},
+      {"cloud placeholder", reparse | recallOnAccess, fake_fs::kTagCloud, false},
+      {"reparse point whose tag was not told", reparse, 0, true},
+      {"device", faDevice, 0, true},
+  };
+  using S = ItemState;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    FakeFolderLister files;
+    files.AddFile(Network + L"\\a.dll", 10, Noon);
+    files.AddFile(Network + L"\\Sub\\s.dll", 20, Noon);
+    files.AddFile(Local + L"\\a.dll", 10, Noon);
+    files.AddFile(Local + L"\\surplus.txt", 1, Noon);
+    files.AddFile(Local + L"\\Sub\\s.dll", 20, Noon);
+    files.AddFile(Local + L"\\Sub\\stale.txt", 1, Noon);
+    for (const wchar_t* name : {L"\\a.dll", L"\\surplus.txt", L"\\Sub"}) files.MarkEntry(Local + name, c.Attr, c.Tag);
+
+    const ScanView view = Scan(files, GetParam());
+    const S expected = c.Link ? S::Linked : S::Same;
+    EXPECT_EQ(view.States(Network), (std::vector<std::pair<std::wstring, S>>{{L"a.dll", expected}}));
+    EXPECT_EQ(view.States(Network + L"\\Sub"), (std::vector<std::pair<std::wstring, S>>{{L"s.dll", expected}}));
+    EXPECT_EQ(view.DeleteList, c.Link ? std::vector<std::string>{}
+                                      : (std::vector<std::string>{"C:\\Kvela\\BIN\\surplus.txt",
+                                                                  "C:\\Kvela\\BIN\\Sub\\stale.txt"}));
+    EXPECT_EQ(view.FilesToCopy, c.Link ? 2 : 0);
+    const bool subListed =
+        std::find(files.Listings.begin(), files.Listings.end(), Local + L"\\Sub") != files.Listings.end();
+    EXPECT_EQ(subListed, !c.Link) << "a linked folder is never listed, any other is";
+  }
+}
+
+// A last write before 1980 or after 2107 has no DOS date-time (Time 0): there the exact times
+// decide. Where both sides have a DOS date-time, it alone decides, at two seconds, as always.
+TEST_P(FolderScanMethodTest, TimesOutsideTheDosRangeCompareExactly) {
+  constexpr uint64_t june1975 = 118152864000000000;   // 1975-06-01 00:00:00 UTC
+  constexpr uint64_t jan1960 = 113288544000000000;    // 1960-01-01
+  constexpr uint64_t march2110 = 160678080000000000;  // 2110-03-04
+  constexpr uint64_t second = 10'000'000;
+  constexpr uint64_t noonExact = 133'594'128'000'000'000;  // any value: the DOS date-time decides
+  struct Side {
+    int64_t Size;
+    uint32_t Time;
+    uint64_t WriteTime;
+  };
+  struct Case {
+    const char* What;
+    Side Network, Local;
+    ItemState Expected;
+  };
+  using S = ItemState;
+  const std::vector<Case> cases = {
+      {"in range, same DOS time, exact times apart", {10, Noon, noonExact}, {10, Noon, noonExact + second}, S::Same},
+      {"in range, DOS times apart", {10, Noon, noonExact}, {10, TwoSecondsLater, noonExact}, S::Differs},
+      {"before 1980, the same time", {10, kNoDosTime, june1975}, {10, kNoDosTime, june1975}, S::Same},
+      {"before 1980, a second apart", {10, kNoDosTime, june1975}, {10, kNoDosTime, june1975 + second}, S::Differs},
+      {"before 1980, 100 ns apart", {10, kNoDosTime, june1975}, {10, kNoDosTime, june1975 - 1}, S::Differs},
+      {"before 1980, years apart", {10, kNoDosTime, jan1960}, {10, kNoDosTime, june1975}, S::Differs},
+      {"before 1980, the same time, sizes apart", {10, kNoDosTime, june1975}, {11, kNoDosTime, june1975}, S::Differs},
+      {"after 2107, the same time", {10, kNoDosTime, march2110}, {10, kNoDosTime, march2110}, S::Same},
+      {"after 2107, a second apart", {10, kNoDosTime, march2110}, {10, kNoDosTime, march2110 + second}, S::Differs},
+      {"network before 1980, local in range", {10, kNoDosTime, june1975}, {10, Noon, june1975}, S::Differs},
+      {"network in range, local after 2107", {10, Noon, march2110}, {10, kNoDosTime, march2110}, S::Differs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    FakeFolderLister files;
+    files.AddFile(Network + L"\\f.dat", c.Network.Size, c.Network.Time);
+    files.SetWriteTime(Network + L"\\f.dat", c.Network.WriteTime);
+    files.AddFile(Local + L"\\F.DAT", c.Local.Size, c.Local.Time);
+    files.SetWriteTime(Local + L"\\F.DAT", c.Local.WriteTime);
+
+    const ScanView view = Scan(files, GetParam());
+    EXPECT_EQ(view.States(Network), (std::vector<std::pair<std::wstring, S>>{{L"f.dat", c.Expected}}));
+    EXPECT_EQ(view.FilesToCopy, c.Expected == S::Same ? 0 : 1);
+    EXPECT_TRUE(view.DeleteList.empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMethods, FolderScanMethodTest,

@@ -55,7 +55,7 @@ protected:
       if ((rec.Attr & faDirectory) != 0) {
         TSearchRec64 local;
         const bool linked = content.LocalLinked() ||
-                            (files.FindEntry(AddBackslashW(localDir) + rec.WideName, local) && IsLinkAttr(local.Attr));
+                            (files.FindEntry(AddBackslashW(localDir) + rec.WideName, local) && IsLinkRecord(local));
         subfolders.push_back({rec.WideName, linked});
       } else if (!IsExcludedFile(rec.Name)) {
         Counted(AddLookedUp(content, rec, files), rec.Size64, shownFolder, rec.Name);
@@ -68,7 +68,7 @@ protected:
     (void)files.ListFolder(localDir, local);
     const std::wstring localFolder = AddBackslashW(localDir);
     for (const TSearchRec64& rec : local) {
-      if (IsDotName(rec.WideName) || (rec.Attr & faDirectory) != 0 || IsLinkAttr(rec.Attr)) continue;
+      if (IsDotName(rec.WideName) || (rec.Attr & faDirectory) != 0 || IsLinkRecord(rec)) continue;
       if (!HasNetworkEntry(content, rec, files)) DeleteList.push_back(localFolder + rec.WideName);
     }
   }

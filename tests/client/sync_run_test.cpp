@@ -386,7 +386,7 @@ TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
     EXPECT_EQ(w.Lines("subst "), Log{});
     // No folder is made through a link.
     TSearchRec64 sub;
-    if (w.tree.FindEntry(L"C:\\Kvela\\BIN\\Sub", sub) && IsLinkAttr(sub.Attr)) {
+    if (w.tree.FindEntry(L"C:\\Kvela\\BIN\\Sub", sub) && IsLinkRecord(sub)) {
       EXPECT_EQ(std::count(w.files.Made.begin(), w.files.Made.end(), "C:\\Kvela\\BIN\\Sub"), 0);
     }
   }

@@ -7,6 +7,7 @@
 #include "client/dir_content.h"
 #include "client/sync_files.h"
 #include "client/sync_paths.h"
+#include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
 #include "files/win/find64.h"
 
@@ -56,6 +57,9 @@ uint32_t StagedCopy(const std::wstring& source, const std::wstring& target, cons
   if (!FindEntry64(source, now)) return LastErrorOr(CopySourceChanged);
   if (!SameFileFacts(seen, now)) return CopySourceChanged;
 
+  // A link that stands in the target's place now belongs elsewhere: it is neither replaced nor
+  // written through.
+  if (IsLinkEntry(target)) return CopyLinkInTheWay;
   // A read-only, hidden or system target would refuse the replace; its bits go back if the rename
   // fails, so that a failed copy leaves the old file as it was.
   const DWORD old = GetFileAttributesW(target.c_str());

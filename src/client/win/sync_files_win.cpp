@@ -12,13 +12,23 @@
 #include "system/win/ansi.h"
 #include "system/win/folder_chain.h"
 
-bool TWinSyncFiles::ForceDirs(const std::wstring& folder) {
+namespace {
+
+bool MakeFolders(const std::wstring& folder) {
   // A prefixed path is created name by name: the 8-bit way would make "report" of "report.".
   if (folder.starts_with(L"\\\\?\\")) return ForceFolderChainW(folder);
   const std::string ansi = WideToAnsi(folder);
   if (AnsiToWide(ansi) == folder) return ForceDirs64(ansi);
   // A name outside the code page has no 8-bit form that names it: the folders go by their wide names.
   return ForceFolderChainW(folder);
+}
+
+}  // namespace
+
+bool TWinSyncFiles::ForceDirs(const std::wstring& folder) {
+  // The scan saw no link here, but one may have been put in its place since: nothing is written
+  // through it.
+  return MakeFolders(folder) && !IsLinkEntry(folder);
 }
 
 bool TWinSyncFiles::FileExists(const std::string& path) { return FileExists64(path); }

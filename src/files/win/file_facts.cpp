@@ -7,6 +7,7 @@
 #include "files/dos_date_time.h"
 #include "files/win/file_handle64.h"
 #include "files/win/find64.h"
+#include "files/win/local_dos_time.h"
 #include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
@@ -22,14 +23,10 @@ bool HasWildcard(std::string_view path) noexcept {
   return path.find_first_of("*?") != std::string_view::npos;
 }
 
-// The last-write time of an open file as a local DOS date-time; 0 when it has none.
+// The last-write time of an open file as a local DOS date-time; kNoDosTime when it has none.
 uint32_t LocalDosDateTimeOf(HANDLE file) noexcept {
-  FILETIME written{}, local{};
-  WORD date = 0, time = 0;
-  if (!GetFileTime(file, nullptr, nullptr, &written) || !FileTimeToLocalFileTime(&written, &local) ||
-      !FileTimeToDosDateTime(&local, &date, &time))
-    return 0;
-  return static_cast<uint32_t>(date) << 16 | time;
+  FILETIME written{};
+  return GetFileTime(file, nullptr, nullptr, &written) ? LocalDosDateTime(written) : kNoDosTime;
 }
 
 // Free-standing caron, ring and acute of code page 1250: a name holding one may stand for a
@@ -102,7 +99,23 @@ bool IsLinkFolder(const std::string& path) noexcept {
     if (HasWildcard(path)) return false;
     TSearchRec64 rec;
     const TFindCloser closer(&rec);
-    return FindFirst64(path, faAnyFile, rec) == 0 && (rec.Attr & (faReparsePoint | faDevice)) != 0;
+    return FindFirst64(path, faAnyFile, rec) == 0 && IsLinkRecord(rec);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool IsLinkEntry(const std::wstring& path) noexcept {
+  try {
+    // A folder's entry is named without a trailing separator (a drive root keeps its own).
+    std::wstring entry = path;
+    while (entry.size() > 1 && entry.back() == L'\\' && entry[entry.size() - 2] != L':') entry.pop_back();
+    const DWORD attributes = GetFileAttributesW(ExactLongPathW(entry).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (faReparsePoint | faDevice)) == 0) return false;
+    if ((attributes & faDevice) != 0) return true;
+    // The tag is what the entry's listing reports; gone in between, it is no link any more.
+    TSearchRec64 rec;
+    return FindEntry64(entry, rec) && IsLinkRecord(rec);
   } catch (...) {
     return false;
   }

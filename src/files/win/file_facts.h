@@ -16,8 +16,13 @@
 [[nodiscard]] bool DirExists64(const std::string& path) noexcept;
 // True when the process can make the folder its current folder; the current folder is put back.
 [[nodiscard]] bool CanEnterFolder(const std::string& path) noexcept;
-// True when the entry is a link to a folder (reparse point or device); false when it is not found.
+// True when the entry is a link (IsLinkRecord: a junction, symbolic link, mount point or device);
+// false when it is not found.
 [[nodiscard]] bool IsLinkFolder(const std::string& path) noexcept;
+// True when the entry exists and is a link, by its wide path (a "\\?\" path is taken literally).
+// Cheap for what is no reparse point: the attributes decide, and only a reparse point is looked up
+// for its tag.
+[[nodiscard]] bool IsLinkEntry(const std::wstring& path) noexcept;
 
 struct TFileFacts {
   bool Found = false;

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr DWORD kLinkBits = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-
 std::wstring PlatformPath(const std::string& path) { return AnsiToWide(LongPath(path)); }
 
 // Paths below are already in platform form (long-path prefix where needed).
@@ -37,7 +35,7 @@ bool IsListingEnd(uint32_t result) noexcept {
 
 struct TTreeEntry {
   std::wstring Path;
-  uint32_t Attr;
+  bool Link;
 };
 
 // Empties the folder; true when nothing was left behind.
@@ -50,7 +48,7 @@ bool DeleteTree(const std::wstring& folder) {
     const TFindCloser closer(&rec);
     for (result = FindFirst64(prefix + L"*.*", faAnyFile, rec); result == 0; result = FindNext64(rec)) {
       if (IsDotName(rec.WideName)) continue;
-      TTreeEntry entry{LongPathW(prefix + rec.WideName), rec.Attr};
+      TTreeEntry entry{LongPathW(prefix + rec.WideName), IsLinkRecord(rec)};
       ((rec.Attr & faDirectory) != 0 ? folders : files).push_back(std::move(entry));
     }
   }
@@ -64,7 +62,7 @@ bool DeleteTree(const std::wstring& folder) {
     // The platform's own test: the listing-based one passes hidden folders on long paths over.
     if (!IsFolderAt(sub.Path)) continue;
     (void)ClearReadOnly(sub.Path);
-    if ((sub.Attr & kLinkBits) != 0) {
+    if (sub.Link) {
       if (!RemoveDirectoryW(sub.Path.c_str())) emptied = false;
       continue;
     }
@@ -140,7 +138,7 @@ void DeletePath64(const std::string& path) noexcept {
     const std::wstring p = PlatformPath(path);
     const DWORD attributes = GetFileAttributesW(p.c_str());
     if (IsFolderAttributes(attributes)) {
-      if ((attributes & kLinkBits) == 0) (void)DeleteTree(p);
+      if (!IsLinkEntry(p)) (void)DeleteTree(p);
       // A read-only folder cannot be removed.
       (void)ClearReadOnly(p);
       (void)RemoveDirectoryW(p.c_str());
@@ -156,7 +154,7 @@ bool DeleteExactFile64(const std::wstring& path) noexcept {
   try {
     const std::wstring p = PrefixedPathW(path);
     const DWORD attributes = GetFileAttributesW(p.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | kLinkBits)) != 0)
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || IsLinkEntry(p))
       return false;
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) (void)SetFileAttributesW(p.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     return DeleteFileW(p.c_str()) != FALSE;

@@ -19,8 +19,8 @@
 void DeletePath64(const std::string& path) noexcept;
 // Deletes the one file of exactly this name: a full path is used in its "\\?\" form whatever its
 // length, so that "report." or "report " is never taken for "report". A folder, a link (junction,
-// symbolic link, mount point) and a missing entry are left alone: false. The read-only bit is
-// cleared first.
+// symbolic link, mount point) and a missing entry are left alone: false; a deduplicated, offline or
+// cloud-placeholder file is a file. The read-only bit is cleared first.
 [[nodiscard]] bool DeleteExactFile64(const std::wstring& path) noexcept;
 // Deletes everything inside the folder, leaving the folder; true when nothing was left behind.
 // Entries are deleted by their wide names, so names outside the code page go too; linked folders

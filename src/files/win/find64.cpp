@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "files/win/local_dos_time.h"
 #include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
@@ -14,15 +15,6 @@ namespace {
 constexpr uint32_t kErrorInvalidHandle = ERROR_INVALID_HANDLE;
 
 HANDLE ListingOf(const TSearchRec64& rec) noexcept { return static_cast<HANDLE>(rec.FindHandle); }
-
-// The last-write time as a local DOS date-time; 0 when it has none (before 1980, after 2107), so
-// that an entry never shows the time of the entry listed before it.
-uint32_t LocalDosDateTime(const FILETIME& utc) noexcept {
-  FILETIME local{};
-  WORD date = 0, time = 0;
-  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToDosDateTime(&local, &date, &time)) return 0;
-  return static_cast<uint32_t>(date) << 16 | time;
-}
 
 bool IsAsciiName(std::wstring_view name) noexcept {
   for (const wchar_t c : name)
@@ -41,9 +33,13 @@ uint32_t FillFromEntry(TSearchRec64& rec, HANDLE listing, WIN32_FIND_DATAW& data
   // An ASCII name reads the same in every code page; only others need the way back to compare.
   rec.NameLossy = !IsAsciiName(rec.WideName) && AnsiToWide(rec.Name) != rec.WideName;
   rec.Attr = data.dwFileAttributes;
+  // The listing fills dwReserved0 with the tag only for a reparse point; otherwise it holds anything.
+  rec.ReparseTag = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? data.dwReserved0 : 0;
   rec.Size = data.nFileSizeLow;
   rec.Size64 = static_cast<int64_t>(static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
+  // Outside the DOS range kNoDosTime, never the time of the entry listed before.
   rec.Time = LocalDosDateTime(data.ftLastWriteTime);
+  rec.WriteTime = static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "client/sync_files.h"
 #include "client/win/sync_files_win.h"
 #include "files/win/find64.h"
+#include "files/win/host_file_tools.h"
 #include "support/win/scratch_folder.h"
 #include "system/win/handles.h"
 
@@ -93,6 +94,45 @@ TEST(WinSyncFiles, CopyReplacesTheTargetWholeOrLeavesItAsItWas) {
 
   EXPECT_EQ(files.Copy(scratch.Join(L"nic.dat"), target, scanned), static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
+
+  // A link that has come to stand in the target's place since the scan is neither replaced nor
+  // written through.
+  const std::wstring elsewhere = scratch.MakeFolder(L"jinde");
+  const host_file_tools::TFolderLink link(folder + L"\\odkaz.dat", elsewhere);
+  ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
+  EXPECT_EQ(files.Copy(source, folder + L"\\odkaz.dat", scanned), CopyLinkInTheWay);
+  EXPECT_TRUE(host_file_tools::IsLink(folder + L"\\odkaz.dat"));
+  EXPECT_EQ(FolderEntryNames(elsewhere), std::vector<std::wstring>{});
+  EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
+}
+
+// The copy enters a local folder through ForceDirs: a folder that is (or became) a link is not
+// usable, and nothing is made behind it.
+TEST(WinSyncFiles, ForceDirsRefusesAFolderThatIsALink) {
+  ScratchFolder scratch(L"kvela-dirs");
+  const std::wstring elsewhere = scratch.MakeFolder(L"jinde");
+  scratch.MakeFolder(L"BIN\\Plain");
+  const host_file_tools::TFolderLink link(scratch.Join(L"BIN\\Linked"), elsewhere);
+  ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
+  TWinSyncFiles files;
+  const struct {
+    const char* name;
+    std::wstring folder;
+    bool usable;
+  } cases[] = {
+      {"an existing folder", scratch.Join(L"BIN\\Plain"), true},
+      {"a new folder and its parent", scratch.Join(L"BIN\\Nový\\Hlubší"), true},
+      {"a new folder by its exact name", L"\\\\?\\" + scratch.Join(L"BIN\\tečka."), true},
+      {"a link", scratch.Join(L"BIN\\Linked"), false},
+      {"a link by its exact name", L"\\\\?\\" + scratch.Join(L"BIN\\Linked"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(files.ForceDirs(c.folder), c.usable);
+    const DWORD attributes = GetFileAttributesW(c.folder.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  }
+  EXPECT_EQ(FolderEntryNames(elsewhere), std::vector<std::wstring>{});
 }
 
 }  // namespace

@@ -371,6 +371,44 @@ TEST_F(SyncRunExeTest, MirrorThatOverlapsTheNetworkFolderTouchesNothing) {
   }
 }
 
+// BIN itself a link into the network folder: the mirror is the share's own subfolder by its real
+// location, so nothing is copied into the share or deleted from it.
+TEST_F(SyncRunExeTest, MirrorThatIsALinkIntoTheNetworkFolderTouchesNothing) {
+  ASSERT_TRUE(DeleteTree(bin_));
+  const host_file_tools::TFolderLink link(bin_, network_ + L"\\Nested");
+  ASSERT_TRUE(link.IsMade()) << "this test needs a linked folder (a junction, or a host symbolic link under Wine)";
+  const auto networkBefore = TreeOf(network_);
+  const std::string iniBefore = IniText();
+
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+  EXPECT_EQ(TreeOf(network_), networkBefore);
+  EXPECT_EQ(IniText(), iniBefore);
+}
+
+// Before 1980 and after 2107 a file has no DOS date-time: its exact time decides. A local copy a
+// second apart is replaced; one of exactly the network file's time is left as it is (these two
+// differ in content only, which is never compared).
+TEST_F(SyncRunExeTest, FilesDatedOutsideTheDosRangeCompareByTheirExactTimes) {
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\old.dat", "network 1975"));
+  ASSERT_TRUE(SetWriteTime(network_ + L"\\old.dat", 1975, 6, 1, 10, 0, 0));
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\old.dat", "local, 1975."));
+  ASSERT_TRUE(SetWriteTime(bin_ + L"\\old.dat", 1975, 6, 1, 10, 0, 1));
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\future.dat", "network 2110"));
+  ASSERT_TRUE(SetWriteTime(network_ + L"\\future.dat", 2110, 3, 4, 5, 6, 7));
+  ASSERT_TRUE(WriteFileBytes(bin_ + L"\\future.dat", "local,  2110"));
+  ASSERT_TRUE(SetWriteTime(bin_ + L"\\future.dat", 2110, 3, 4, 5, 6, 7));
+
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  EXPECT_EQ(ReadFileBytes(bin_ + L"\\old.dat").value_or("<missing>"), "network 1975");
+  EXPECT_EQ(ReadFileBytes(bin_ + L"\\future.dat").value_or("<missing>"), "local,  2110");
+
+  // The copy took the network file's exact time: the next run finds nothing to copy.
+  WriteIni(network_, "KvelaGen.exe /firma");
+  SeenWindow window;
+  EXPECT_EQ(Run({L"/useerrorlevel"}, &window), 0);
+  EXPECT_EQ(window.labels, std::vector<std::wstring>{kScan});
+}
+
 TEST_F(SyncRunExeTest, CleanRunStartsTheMainProgramLocally) {
   // The stand-in main program is this test program; the client mirrors it and starts it from BIN.
   ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (network_ + L"\\KvelaGen.exe").c_str(), FALSE));

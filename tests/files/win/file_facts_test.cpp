@@ -174,9 +174,40 @@ TEST_F(FileFactsTest, IsLinkFolderOnlyForLinks) {
   EXPECT_FALSE(IsLinkFolder(Ansi(L"file.txt")));
   EXPECT_FALSE(IsLinkFolder(Ansi(L"missing")));
   const host_file_tools::TFolderLink link(Scratch.Join(L"link"), target);
-  if (!link.IsMade()) GTEST_SKIP() << "no folder link can be made here";
+  ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
   EXPECT_TRUE(IsLinkFolder(Ansi(L"link")));
   EXPECT_TRUE(DirExists64(Ansi(L"link")));
+}
+
+TEST_F(FileFactsTest, IsLinkEntryForLinksByAnyFormOfTheirPath) {
+  const std::wstring target = Scratch.MakeFolder(L"target");
+  ASSERT_TRUE(WriteFileBytes(target + L"\\inside.txt", "x"));
+  ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"file.txt"), "x"));
+  Scratch.MakeFolder(L"hidden");
+  ASSERT_TRUE(SetFileAttributesW(Scratch.Join(L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  const host_file_tools::TFolderLink link(Scratch.Join(L"link"), target);
+  ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
+  const std::wstring deep = FolderOfLength(Scratch, 300, L'd');
+  const host_file_tools::TFolderLink deepLink(deep + L"\\link", target);
+  ASSERT_TRUE(deepLink.IsMade()) << "this test needs a folder link on a long path";
+  struct Case {
+    std::wstring Path;
+    bool Link;
+  };
+  const std::vector<Case> cases = {
+      {Scratch.Join(L"link"), true},
+      {Scratch.Join(L"link\\"), true},
+      {L"\\\\?\\" + Scratch.Join(L"link"), true},
+      {deep + L"\\link", true},
+      {Scratch.Join(L"link\\inside.txt"), false},  // a file behind a link is a file
+      {target, false},
+      {Scratch.Join(L"hidden"), false},
+      {Scratch.Join(L"file.txt"), false},
+      {Scratch.Join(L"missing"), false},
+      {Scratch.Path().substr(0, 3), false},
+      {std::wstring(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsLinkEntry(c.Path), c.Link) << WideToAnsi(c.Path);
 }
 
 TEST_F(FileFactsTest, DirExistsForFoldersOnly) {

@@ -57,7 +57,8 @@ TEST_F(FileOpsTest, CopyFailsOntoAReadOnlyTargetAndLeavesIt) {
   ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"source.bin"), "new"));
   ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"target.bin"), "kept"));
   const TUnwritableFile readOnly(Scratch.Join(L"target.bin"));
-  if (!readOnly.Refuses()) GTEST_SKIP() << "the read-only bit does not stop writes here";
+  ASSERT_TRUE(readOnly.Refuses()) << "this test needs a file that refuses writes (the read-only bit, or under Wine "
+                                     "an immutable file: chattr +i on the host)";
   EXPECT_FALSE(CopyFile64(Scratch.Join(L"source.bin"), Scratch.Join(L"target.bin")));
   EXPECT_EQ(ReadFileBytes(Scratch.Join(L"target.bin")), "kept");
 }

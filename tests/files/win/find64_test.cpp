@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/dos_date_time.h"
+#include "host_file_tools.h"
 #include "long_path_tree.h"
 #include "support/win/scratch_folder.h"
 #include "system/win/ansi.h"
@@ -89,6 +90,56 @@ TEST_F(Find64Test, ListingWithFilters) {
   EXPECT_NE(entries.at(L"system.txt").Attr & faSysFile, 0u);
   EXPECT_NE(entries.at(L"HiddenSub").Attr & (faHidden | faDirectory), 0u);
   EXPECT_EQ(entries.at(L"Sub").Attr & faDirectory, faDirectory);
+}
+
+// The record carries the exact last write beside the DOS date-time, which has none before 1980 and
+// after 2107; and the reparse tag, which only a reparse point has.
+TEST_F(Find64Test, RecordsTheExactWriteTimeAndTheLinkKind) {
+  struct Case {
+    const wchar_t* Name;
+    SYSTEMTIME Time;  // UTC, which is local time here (TZ=UTC)
+    uint32_t Dos;
+  };
+  const std::vector<Case> cases = {
+      {L"in-range.txt", {2021, 6, 0, 15, 10, 20, 31, 700}, PackDosDateTime(2021, 6, 15, 10, 20, 30)},
+      {L"first-dos-day.txt", {1980, 1, 0, 1, 0, 0, 0, 0}, PackDosDateTime(1980, 1, 1, 0, 0, 0)},
+      {L"before-1980.txt", {1979, 12, 0, 31, 23, 59, 59, 0}, kNoDosTime},
+      {L"before-1970.txt", {1960, 1, 0, 1, 12, 0, 0, 0}, kNoDosTime},
+      {L"after-2107.txt", {2110, 3, 0, 4, 5, 6, 7, 0}, kNoDosTime},
+  };
+  std::map<std::wstring, uint64_t> exact;
+  for (const Case& c : cases) {
+    FILETIME ft{};
+    ASSERT_TRUE(SystemTimeToFileTime(&c.Time, &ft));
+    ft.dwLowDateTime += 1234;  // a write time the platform keeps to 100 ns
+    ASSERT_TRUE(WriteFileBytes(Scratch.Join(c.Name), "x"));
+    const TKernelHandle file(CreateFileW(Scratch.Join(c.Name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file && SetFileTime(file.get(), nullptr, nullptr, &ft)) << WideToAnsi(c.Name);
+    exact[c.Name] = static_cast<uint64_t>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime;
+  }
+  const std::wstring target = Scratch.MakeFolder(L"target");
+  const host_file_tools::TFolderLink link(Scratch.Join(L"link"), target);
+  ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
+
+  const auto entries = ListAll(Scratch.Join(L"*"), faAnyFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.Name));
+    const TSearchRec64& rec = entries.at(c.Name);
+    EXPECT_EQ(rec.Time, c.Dos);
+    EXPECT_EQ(rec.WriteTime, exact[c.Name]);
+    EXPECT_EQ(rec.ReparseTag, 0u);
+    EXPECT_FALSE(IsLinkRecord(rec));
+    // A look-up fills the record alike.
+    TSearchRec64 found;
+    ASSERT_TRUE(FindEntry64(Scratch.Join(c.Name), found));
+    EXPECT_EQ(found.WriteTime, exact[c.Name]);
+    EXPECT_EQ(found.Time, c.Dos);
+  }
+  EXPECT_FALSE(IsLinkRecord(entries.at(L"target")));
+  const TSearchRec64& linked = entries.at(L"link");
+  EXPECT_NE(linked.Attr & faReparsePoint, 0u);
+  EXPECT_TRUE(IsLinkRecord(linked)) << "tag " << linked.ReparseTag;
 }
 
 TEST_F(Find64Test, FailuresAreErrorCodesAndLeaveNoListingOpen) {
