@@ -2,9 +2,11 @@
 // TRegistryConfig: the second backend of TConfig, a configuration kept in the registry under one
 // key. The key stands for the file, its subkeys are the sections and its own values section "".
 // Values are read and written through an in-memory cache loaded at construction; UpdateFile writes
-// what changed. Comments of an INI text taken over with LoadFromLines are kept as multi-line values:
-// "_comment_$_global" under the key for the file's block, "_comment_$_<section>" under the key for
-// the block above a section's header, "<key>_$_comment" in the section for the block above a key and
+// what changed, and what the registry refused stays marked for the next UpdateFile. Comments of an
+// INI text taken over with LoadFromLines are kept as multi-line values: "_comment_$_global" under the
+// key for the file's block, "_comment_$_<section>" under the key for the block above a section's
+// header (followed by the header line itself when a comment stands on it; a section named "global"
+// takes "_comment_$_global$"), "<key>_$_comment" in the section for the block above a key and
 // "_$_comment" in the section for its trailing block. They are not entries: listings leave them out.
 #include <cstddef>
 #include <cstdint>

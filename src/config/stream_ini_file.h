@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/ini_file_text.h"
 #include "config/text_values.h"
 #include "config/typed_values.h"
 #include "system/date_time.h"
@@ -30,7 +31,8 @@ public:
   TStreamIniFile& operator=(const TStreamIniFile&) = delete;
 
   // Reads the file (a missing or unreadable one gives no lines) and remembers it as destination. A
-  // file that starts with the UTF-8 byte-order mark is read as UTF-8 and written back so.
+  // file saved as UTF-8 or UTF-16 with its byte-order mark is converted to the code page and written
+  // back in its own coding; bytes that cannot be read back as they are count as unreadable.
   void LoadFromFile(const std::string& fileName);
   // Replaces content, comments and case mode by those of the lines.
   void LoadFromLines(const std::vector<std::string>& lines);
@@ -95,8 +97,8 @@ public:
   [[nodiscard]] const std::string& FileName() const { return fileName_; }
   // The file existed at load but could not be read; it is then never overwritten.
   [[nodiscard]] bool LoadFailed() const { return loadFailed_; }
-  // The file was read as UTF-8 (it started with the byte-order mark) and is written back so.
-  [[nodiscard]] bool Utf8File() const { return utf8File_; }
+  // How the file was saved, and is written back.
+  [[nodiscard]] TIniFileCoding FileCoding() const { return fileCoding_; }
   [[nodiscard]] const std::vector<TIniSection>& Sections() const { return sections_; }
   // The comment keeper; null while nothing was loaded and no section was written back.
   [[nodiscard]] TCommentedCache* Comments() const { return comments_.get(); }
@@ -107,6 +109,10 @@ private:
   [[nodiscard]] int FindSection(std::string_view name) const;
   // Index of the last entry "key=..." of the section, or -1.
   [[nodiscard]] int FindEntry(const TIniSection& section, std::string_view key) const;
+
+  // The block of one section as every rewrite gives it: an empty line, the header, each line that is
+  // not empty after trimming (trimmed), an empty line. Its lines go to the comment keeper too.
+  [[nodiscard]] std::vector<std::string> NormalisedSection(std::string_view name, const std::vector<std::string>& lines);
 
   // The comment keeper's hooks: built at every load, merged with each rewritten section, applied to
   // the written text.
@@ -121,6 +127,6 @@ private:
   bool commentSpace_;
   bool readOnly_ = false;
   bool loadFailed_ = false;
-  bool utf8File_ = false;
+  TIniFileCoding fileCoding_ = TIniFileCoding::Ansi;
   std::unique_ptr<TCommentedCache> comments_;
 };
