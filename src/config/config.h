@@ -139,8 +139,6 @@ private:
     if (!registry_) throw EInvalidSection("Zadny config neni otevren");
     return operation(*registry_);
   }
-  // The current section's stored value of the key as text, whatever its registry kind.
-  [[nodiscard]] std::string EntryText(std::string_view key) const;
 
   IFileStore& files_;
   std::unique_ptr<TStreamIniFile> ini_;

@@ -111,12 +111,13 @@ void TRegistryConfig::SetValue(TCachedSection& section, std::string_view name, T
   section.Values.push_back({std::string(name), std::move(value), true});
 }
 
-void TRegistryConfig::RemoveValue(TCachedSection& section, std::string_view name) {
+bool TRegistryConfig::RemoveValue(TCachedSection& section, std::string_view name) {
   const auto it = std::find_if(section.Values.begin(), section.Values.end(),
                                [&](const TCachedValue& value) { return AnsiSameText1250(value.Name, name); });
-  if (it == section.Values.end()) return;
+  if (it == section.Values.end()) return false;
   deletedValues_.emplace_back(section.Name, it->Name);
   section.Values.erase(it);
+  return true;
 }
 
 std::vector<std::string> TRegistryConfig::CommentLines(const TCachedSection& section, std::string_view name) const {
@@ -147,18 +148,24 @@ void TRegistryConfig::WriteValue(std::string_view section, std::string_view key,
 
 std::string TRegistryConfig::ReadString(std::string_view section, std::string_view key,
                                         std::string_view defaultValue) const {
+  return FindString(section, key).value_or(std::string(defaultValue));
+}
+
+std::optional<std::string> TRegistryConfig::FindString(std::string_view section, std::string_view key) const {
   const std::optional<TConfigValue> value = ReadValue(section, key, TValueKind::Text);
-  return value ? value->Text : std::string(defaultValue);
+  if (!value) return std::nullopt;
+  return value->Text;
 }
 
 void TRegistryConfig::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   WriteValue(section, key, TConfigValue::OfText(std::string(value)));
 }
 
-std::string TRegistryConfig::EntryText(std::string_view section, std::string_view key) const {
+std::optional<std::string> TRegistryConfig::EntryText(std::string_view section, std::string_view key) const {
   const TCachedSection* cached = FindSection(section);
   const TCachedValue* value = cached != nullptr && !IsRegistryCommentName(key) ? FindValue(*cached, key) : nullptr;
-  return value != nullptr ? ConfigValueText(value->Value) : std::string();
+  if (value == nullptr) return std::nullopt;
+  return ConfigValueText(value->Value);
 }
 
 void TRegistryConfig::ReadSections(std::vector<std::string>& names) const {
@@ -194,11 +201,12 @@ void TRegistryConfig::EraseSection(std::string_view section) {
   sections_.erase(it);
 }
 
-void TRegistryConfig::DeleteKey(std::string_view section, std::string_view key) {
+bool TRegistryConfig::DeleteKey(std::string_view section, std::string_view key) {
   TCachedSection* cached = FindSection(section);
-  if (cached == nullptr) return;
-  RemoveValue(*cached, key);
+  if (cached == nullptr) return false;
+  const bool deleted = RemoveValue(*cached, key);
   RemoveValue(*cached, KeyCommentName(key));
+  return deleted;
 }
 
 bool TRegistryConfig::SectionExists(std::string_view section) const {

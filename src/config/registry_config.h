@@ -41,9 +41,11 @@ public:
   // Text values (REG_SZ).
   [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const;
+  // The text value of the key, or none (also for a value of another kind).
+  [[nodiscard]] std::optional<std::string> FindString(std::string_view section, std::string_view key) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
-  // Any value as the text of an INI entry (ConfigValueText); the empty text when missing.
-  [[nodiscard]] std::string EntryText(std::string_view section, std::string_view key) const;
+  // A value of any kind as the text of an INI entry (ConfigValueText), or none.
+  [[nodiscard]] std::optional<std::string> EntryText(std::string_view section, std::string_view key) const;
 
   // Typed values of their own registry kinds (registry_config_values.cpp); numbers, yes/no values,
   // dates and times come from TTextValues as text values. A value of another kind reads as the default.
@@ -75,7 +77,8 @@ public:
   void ReadSectionValues(std::string_view section, std::vector<std::string>& lines) const;
   // An empty name does nothing.
   void EraseSection(std::string_view section);
-  void DeleteKey(std::string_view section, std::string_view key);
+  // Removes the value and its comment; false when there is no such value.
+  bool DeleteKey(std::string_view section, std::string_view key);
   // The section holds at least one entry.
   [[nodiscard]] bool SectionExists(std::string_view section) const;
   [[nodiscard]] bool KeyExists(std::string_view section, std::string_view key) const;
@@ -107,7 +110,7 @@ private:
   TCachedSection& SectionForWriting(std::string_view name);
   [[nodiscard]] static const TCachedValue* FindValue(const TCachedSection& section, std::string_view name);
   void SetValue(TCachedSection& section, std::string_view name, TConfigValue value);
-  void RemoveValue(TCachedSection& section, std::string_view name);
+  bool RemoveValue(TCachedSection& section, std::string_view name);
   [[nodiscard]] std::vector<std::string> CommentLines(const TCachedSection& section, std::string_view name) const;
   void SetComment(TCachedSection& section, std::string_view name, std::vector<std::string> lines);
   void AddLaidOutKeys(TCachedSection& section, const TLaidOutSection& laidOut);

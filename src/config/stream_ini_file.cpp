@@ -97,10 +97,14 @@ int TStreamIniFile::FindEntry(const TIniSection& section, std::string_view key) 
 
 std::string TStreamIniFile::ReadString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const {
+  return FindString(section, key).value_or(std::string(defaultValue));
+}
+
+std::optional<std::string> TStreamIniFile::FindString(std::string_view section, std::string_view key) const {
   const int s = FindSection(section);
-  if (s < 0) return std::string(defaultValue);
+  if (s < 0) return std::nullopt;
   const int e = FindEntry(sections_[s], key);
-  if (e < 0) return std::string(defaultValue);
+  if (e < 0) return std::nullopt;
   const std::string& entry = sections_[s].Entries[e];
   return entry.substr(entry.find('=') + 1);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,12 @@ public:
 
   [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const;
+  // The value of the key (the last entry of that name in the last section of that name), or none.
+  [[nodiscard]] std::optional<std::string> FindString(std::string_view section, std::string_view key) const;
+  // The stored text of the key, found as FindString finds it (every value of an INI file is text).
+  [[nodiscard]] std::optional<std::string> EntryText(std::string_view section, std::string_view key) const {
+    return FindString(section, key);
+  }
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   // Replaces the block of the named section in the text by the given lines and parses it back; the
   // comment lines among them become the comments of the section and its keys.
@@ -68,8 +75,8 @@ public:
   void ReadSectionValues(std::string_view section, std::vector<std::string>& values) const;
   // Removes the last section of that name; an empty name does nothing.
   void EraseSection(std::string_view section);
-  // Removes the last entry of that name from the section.
-  void DeleteKey(std::string_view section, std::string_view key);
+  // Removes the entry that FindString finds; false when there is none.
+  bool DeleteKey(std::string_view section, std::string_view key);
   [[nodiscard]] int32_t ReadIntegerAlt(std::string_view section, std::string_view key, int32_t defaultValue) const;
   void WriteIntegerAlt(std::string_view section, std::string_view key, int32_t value);
   [[nodiscard]] int32_t ReadIntegerAlt2(std::string_view section, std::string_view key, int32_t defaultValue) const;
@@ -85,8 +92,6 @@ public:
   void WriteMultiline(std::string_view section, std::string_view key, std::string_view value);
   // The section holds at least one entry line.
   [[nodiscard]] bool SectionExists(std::string_view section) const;
-  // The section's entry names, compared ignoring case, include the key.
-  [[nodiscard]] bool ValueExists(std::string_view section, std::string_view key) const;
   // Empties the content; the remembered comments stay.
   void Clear();
 
