@@ -60,7 +60,8 @@ public:
   [[nodiscard]] virtual bool ReadBoolAlt(std::string_view key, bool defaultValue) const;
   virtual void WriteBool(std::string_view key, bool value);
   virtual void WriteBoolAlt(std::string_view key, bool value);
-  // The stored bytes are put at the stream's position, which stays; the bytes from there to the end.
+  // The stored bytes go in at the stream's position, which stays, before what stood from there on;
+  // the count of bytes from the position to the end.
   virtual size_t ReadBinary(std::string_view key, TByteStream& stream) const;
   virtual void WriteBinary(std::string_view key, const TByteStream& stream);
   [[nodiscard]] virtual TDateTime ReadDate(std::string_view key, TDateTime defaultValue) const;

@@ -63,7 +63,8 @@ public:
 
   // Numbers, yes/no values, dates and times come from TTextValues; the rest of the typed values are
   // stored as text through ReadString and WriteString too.
-  // Adds the stored bytes at the stream's position (which stays); the bytes from there to the end.
+  // Puts the stored bytes in at the stream's position (which stays), before what stood from there on;
+  // the count of bytes from the position to the end.
   size_t ReadBinaryStream(std::string_view section, std::string_view key, TByteStream& stream) const;
   // The bytes from the stream's position to its end, as hexadecimal digits.
   void WriteBinaryStream(std::string_view section, std::string_view key, const TByteStream& stream);

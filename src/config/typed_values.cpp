@@ -1,6 +1,7 @@
 #include "config/typed_values.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -384,8 +385,7 @@ TDateTime DateTimeFromText(std::string_view text) {
 
 size_t PutBytesAtPosition(TByteStream& stream, const std::vector<unsigned char>& bytes) {
   const size_t position = stream.Position < stream.Bytes.size() ? stream.Position : stream.Bytes.size();
-  stream.Bytes.resize(position);
-  stream.Bytes.insert(stream.Bytes.end(), bytes.begin(), bytes.end());
+  stream.Bytes.insert(stream.Bytes.begin() + static_cast<std::ptrdiff_t>(position), bytes.begin(), bytes.end());
   stream.Position = position;
   return stream.Bytes.size() - position;
 }

@@ -65,8 +65,9 @@ bool ReadStoredDate(std::string_view text, const TFormatSettings& formats, TDate
 // is not valid, midnight when the time is missing or not valid.
 TDateTime DateTimeFromText(std::string_view text);
 
-// The bytes replace what stands from the stream's position to its end; the position stays. The count
-// of bytes from the position on.
+// The stream grows by the bytes at its position: they go in there, and what stood from the position
+// on follows them. The position stays (a position beyond the end counts as the end); the answer is
+// the count of bytes from the position to the end, the data and the old tail together.
 size_t PutBytesAtPosition(TByteStream& stream, const std::vector<unsigned char>& bytes);
 
 // Two upper-case hexadecimal digits per byte.

@@ -1,6 +1,7 @@
 // TConfig's typed values: what each writes into the file and what it reads from stored texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -307,10 +308,29 @@ TEST_F(ConfigValuesTest, BinaryData) {
   config.WriteBinary("k", out);
   EXPECT_EQ(Stored(), "AB10FF");  // from the position to the end
 
-  TByteStream in{{1, 2, 3, 4, 5}, 2};
-  EXPECT_EQ(config.ReadBinary("k", in), 3u);
-  EXPECT_EQ(in.Bytes, (std::vector<unsigned char>{1, 2, 0xAB, 0x10, 0xFF}));
-  EXPECT_EQ(in.Position, 2u);
+  // The stream grows by the data at its position; what stood from there on follows the data.
+  struct BinaryRead {
+    const char* name;
+    const char* stored;
+    TByteStream stream;
+    std::vector<unsigned char> bytes;
+    size_t count;
+  };
+  const BinaryRead reads[] = {
+      {"tail as long as the data", "AB10FF", {{1, 2, 3, 4, 5}, 2}, {1, 2, 0xAB, 0x10, 0xFF, 3, 4, 5}, 6},
+      {"tail longer than the data", "AB", {{1, 2, 3, 4, 5}, 1}, {1, 0xAB, 2, 3, 4, 5}, 5},
+      {"tail shorter than the data", "AB10FF00", {{1, 2, 3}, 2}, {1, 2, 0xAB, 0x10, 0xFF, 0x00, 3}, 5},
+      {"position at the end", "AB10", {{1, 2}, 2}, {1, 2, 0xAB, 0x10}, 2},
+      {"position beyond the end counts as the end", "AB", {{1}, 5}, {1, 0xAB}, 1},
+      {"empty stream", "0001", {{}, 0}, {0x00, 0x01}, 2},
+  };
+  for (const BinaryRead& r : reads) {
+    config.WriteString("k", r.stored);
+    TByteStream stream = r.stream;
+    EXPECT_EQ(config.ReadBinary("k", stream), r.count) << r.name;
+    EXPECT_EQ(stream.Bytes, r.bytes) << r.name;
+    EXPECT_EQ(stream.Position, std::min(r.stream.Position, r.stream.Bytes.size())) << r.name;
+  }
 
   for (const char* malformed : {"", "ABC", "ABG1", "0x10"}) {
     config.WriteString("k", malformed);
