@@ -87,7 +87,7 @@ public:
   [[nodiscard]] std::string ReadStringAlt(std::string_view section, std::string_view key,
                                           std::string_view defaultValue) const;
   void WriteStringAlt(std::string_view section, std::string_view key, std::string_view value);
-  // Line ends travel as "_:<br>:_" inside one value.
+  // Line ends travel as the line-break marker (kLineBreakMarker) inside one value.
   [[nodiscard]] std::string ReadMultiline(std::string_view section, std::string_view key,
                                           std::string_view defaultValue) const;
   void WriteMultiline(std::string_view section, std::string_view key, std::string_view value);

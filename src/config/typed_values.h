@@ -80,6 +80,7 @@ std::string HostPortText(std::string_view host, int port);
 // Splits a stored "host:port" (or a host alone, taking the default's port).
 void ReadHostPortText(std::string_view text, std::string_view defaultText, std::string& host, int& port);
 
-// Line ends travel as "_:<br>:_" inside one value.
+// Line ends travel as this marker inside one value.
+inline constexpr std::string_view kLineBreakMarker = "_:<br>:_";
 std::string MultilineToValue(std::string_view text);
 std::string MultilineFromValue(std::string_view value);
