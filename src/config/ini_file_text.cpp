@@ -22,27 +22,25 @@ bool CutAtZero(std::string_view& text) {
 
 bool DecodeIniFile(std::string_view bytes, const ITextCoding* coding, std::string& text, TIniFileCoding& fileCoding) {
   text.clear();
-  fileCoding = TIniFileCoding::Ansi;
   if (bytes.starts_with(kUtf16BigEndianMark)) return false;
+  TIniFileCoding found = TIniFileCoding::Ansi;
   std::string utf8;
   std::string_view body = bytes;
   if (bytes.starts_with(kUtf16Mark)) {
     if (!Utf16LeToUtf8(bytes.substr(kUtf16Mark.size()), utf8)) return false;
     body = utf8;
-    fileCoding = TIniFileCoding::Utf16;
+    found = TIniFileCoding::Utf16;
   } else if (bytes.starts_with(kUtf8Mark)) {
     body = bytes.substr(kUtf8Mark.size());
-    fileCoding = TIniFileCoding::Utf8;
+    found = TIniFileCoding::Utf8;
   }
   if (!CutAtZero(body)) return false;
-  if (fileCoding == TIniFileCoding::Ansi || !coding) {
-    text = std::string(body);
-    return true;
+  if (found != TIniFileCoding::Ansi && coding && !coding->Utf8ToAnsi(body, text)) {
+    // Not valid UTF-8 after its mark (converted UTF-16 always is): the bytes as they are.
+    found = TIniFileCoding::Ansi;
   }
-  if (coding->Utf8ToAnsi(body, text)) return true;
-  // Not valid UTF-8 after its mark (converted UTF-16 always is): the bytes as they are.
-  text = std::string(body);
-  fileCoding = TIniFileCoding::Ansi;
+  if (found == TIniFileCoding::Ansi || !coding) text = std::string(body);
+  fileCoding = found;
   return true;
 }
 

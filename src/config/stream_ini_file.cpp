@@ -1,7 +1,6 @@
 #include "config/stream_ini_file.h"
 
 #include <cstddef>
-#include <map>
 #include <utility>
 
 #include "config/ansi_case.h"
@@ -13,10 +12,6 @@
 #include "system/text.h"
 #include "system/text_lines.h"
 
-namespace {
-
-}  // namespace
-
 TStreamIniFile::TStreamIniFile(IFileStore& files, bool commentSpace)
     : files_(files), commentSpace_(commentSpace) {}
 
@@ -24,14 +19,14 @@ TStreamIniFile::~TStreamIniFile() = default;
 
 void TStreamIniFile::LoadFromFile(const std::string& fileName) {
   fileName_ = fileName;
+  fileCoding_ = TIniFileCoding::Ansi;
   std::string bytes;
   const TReadResult result = files_.ReadAll(fileName, bytes);
   std::string text;
-  // A file that cannot be read, or not read back as it is, loads as empty, but is remembered so that
-  // UpdateFile leaves it alone.
+  // A file that cannot be read, or whose text could not be written back as it stands, loads as empty,
+  // but is remembered so that UpdateFile leaves it alone.
   loadFailed_ = result == TReadResult::Failed ||
                 (result == TReadResult::Ok && !DecodeIniFile(bytes, files_.TextCoding(), text, fileCoding_));
-  if (loadFailed_ || result != TReadResult::Ok) fileCoding_ = TIniFileCoding::Ansi;
   LoadFromLines(loadFailed_ ? std::vector<std::string>() : SplitLines(text));
 }
 
