@@ -246,8 +246,11 @@ TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
     TStreamIniFile ini(files, true);
     ini.LoadFromFile(kPath);
     if (ini.LoadFailed()) {
-      // Only text the store cannot write back as it stood fails, and such a file stays as it is.
-      EXPECT_NE(input.find('\0'), std::string::npos);
+      // Only text the store cannot write back as it stood fails (a zero byte inside it, or the mark
+      // of UTF-16 before bytes that are no UTF-16), and such a file stays as it is.
+      const size_t zero = input.find('\0');
+      EXPECT_TRUE((zero != std::string::npos && input.find_first_not_of('\0', zero) != std::string::npos) ||
+                  input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"));
       ini.WriteString("a", "k", "v");
       ini.UpdateFile();
       EXPECT_EQ(files.Bytes(kPath), input);
