@@ -3,15 +3,13 @@
 // parses a text; the keeper reads the same lines, remembers each comment block with the section or
 // key it belongs to, and puts the blocks back when the store produces the text to be written. It
 // also remembers commented-out values (";name=value" right after the comment character) and writes
-// them back next to the active value of the same key.
+// them back next to the active value of the same key, the comment that follows a header on its line,
+// and the lines before the first header that are no comments, as they stand.
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TStreamIniFile;
-
-// The texts of comment lines without their comment character; an empty entry is a blank line.
-using TCommentBlock = std::vector<std::string>;
+#include "config/comment_block.h"
 
 class TCommentedField {
 public:
@@ -24,6 +22,8 @@ class TCommentedSection {
 public:
   std::string Name;
   std::vector<TCommentedField> Keys;
+  // What followed the "]" of the header line when a comment stood there (" ; paths"), as it stood.
+  std::string HeaderComment;
   TCommentBlock CommentsAbove;
   TCommentBlock CommentsAfterHeader;
   TCommentBlock TrailingComments;
@@ -37,7 +37,7 @@ public:
 
 class TCommentedCache {
 public:
-  TCommentedCache(bool commentSpace, const TStreamIniFile* store) : commentSpace_(commentSpace), store_(store) {}
+  explicit TCommentedCache(bool commentSpace) : commentSpace_(commentSpace) {}
 
   // Remembers the comments of the lines; called once on a new keeper.
   void Parse(const std::vector<std::string>& lines);
@@ -45,8 +45,9 @@ public:
   [[nodiscard]] bool IsCaseSensitive() const;
   // Takes over the remembered comments of another keeper.
   void Merge(const TCommentedCache& source, bool caseSensitive, bool force);
-  // Replaces the plain lines of the store by the text to be written.
-  void Apply(const TStreamIniFile& store, std::vector<std::string>& lines, bool caseSensitive);
+  // Replaces the plain lines of the store (per section its header, entries and an empty line) by the
+  // text to be written.
+  void Apply(std::vector<std::string>& lines, bool caseSensitive);
 
   // The first remembered section of that name, or null. Pointers stay valid until the next AddSection.
   [[nodiscard]] TCommentedSection* FindSection(std::string_view name, bool caseSensitive);
@@ -55,11 +56,9 @@ public:
   [[nodiscard]] const std::vector<TCommentedSection>& Sections() const { return sections_; }
   [[nodiscard]] const TCommentBlock& FileHeaderComments() const { return fileHeader_; }
   [[nodiscard]] bool CommentSpace() const { return commentSpace_; }
-  [[nodiscard]] const TStreamIniFile* Store() const { return store_; }
 
 private:
   std::vector<TCommentedSection> sections_;
   TCommentBlock fileHeader_;
   bool commentSpace_;
-  const TStreamIniFile* store_;
 };

@@ -107,11 +107,6 @@ void TConfig::UpdateFile() {
   modified_ = false;
 }
 
-std::string TConfig::EntryText(std::string_view key) const {
-  if (ini_) return ini_->ReadString(section_, key, "");
-  return registry_ ? registry_->EntryText(section_, key) : std::string();
-}
-
 void TConfig::Close() {
   ini_.reset();
   registry_.reset();

@@ -60,7 +60,8 @@ public:
   [[nodiscard]] virtual bool ReadBoolAlt(std::string_view key, bool defaultValue) const;
   virtual void WriteBool(std::string_view key, bool value);
   virtual void WriteBoolAlt(std::string_view key, bool value);
-  // The stored bytes are put at the stream's position, which stays; the bytes from there to the end.
+  // The stored bytes go in at the stream's position, which stays, before what stood from there on;
+  // the count of bytes from the position to the end.
   virtual size_t ReadBinary(std::string_view key, TByteStream& stream) const;
   virtual void WriteBinary(std::string_view key, const TByteStream& stream);
   [[nodiscard]] virtual TDateTime ReadDate(std::string_view key, TDateTime defaultValue) const;
@@ -139,8 +140,6 @@ private:
     if (!registry_) throw EInvalidSection("Zadny config neni otevren");
     return operation(*registry_);
   }
-  // The current section's stored value of the key as text, whatever its registry kind.
-  [[nodiscard]] std::string EntryText(std::string_view key) const;
 
   IFileStore& files_;
   std::unique_ptr<TStreamIniFile> ini_;

@@ -1,4 +1,5 @@
 // TConfig's operations on whole sections, keys named as arguments and the whole content.
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -97,12 +98,17 @@ bool TConfig::EraseSectionIfEmpty(std::string_view section) {
 bool TConfig::DeleteKeyIfEmpty(std::string_view section, std::string_view key) {
   const TSectionRestore restore{section_, section_};
   SelectSection(section);
-  if (!ValueExists(section_, key)) return false;
+  CheckOpen(false);
+  // Existence, value and deletion go by the store's own look-up (and its case mode). A value of any
+  // registry kind counts: a number is not empty for being no text.
+  const std::optional<std::string> value = OnStore([&](auto& store) { return store.EntryText(section_, key); });
+  if (!value) return false;
   CheckRead(key);
-  // A value of any registry kind counts: a number is not empty for being no text.
-  if (!Trim(EntryText(key)).empty()) return false;
-  DeleteCurrentKey(key);
-  return true;
+  if (!Trim(*value).empty()) return false;
+  CheckWrite(key);
+  const bool deleted = OnStore([&](auto& store) { return store.DeleteKey(section_, key); });
+  if (deleted) modified_ = true;
+  return deleted;
 }
 
 bool TConfig::DeleteCurrentKeyIfEmpty(std::string_view key) { return DeleteKeyIfEmpty(GetSection(), key); }

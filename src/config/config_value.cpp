@@ -1,5 +1,7 @@
 #include "config/config_value.h"
 
+#include "config/typed_values.h"
+
 std::string ConfigValueText(const TConfigValue& value) {
   switch (value.Kind) {
     case TValueKind::Text:
@@ -8,7 +10,7 @@ std::string ConfigValueText(const TConfigValue& value) {
     case TValueKind::MultiText: {
       std::string text;
       for (size_t i = 0; i < value.Lines.size(); ++i) {
-        if (i > 0) text += "_:<br>:_";
+        if (i > 0) text += kLineBreakMarker;
         text += value.Lines[i];
       }
       return text;
@@ -17,16 +19,8 @@ std::string ConfigValueText(const TConfigValue& value) {
     case TValueKind::Number32BigEndian:
     case TValueKind::Number64:
       return std::to_string(value.Number);
-    case TValueKind::Binary: {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      std::string hex;
-      hex.reserve(value.Text.size() * 2);
-      for (const char ch : value.Text) {
-        hex += kHex[static_cast<unsigned char>(ch) >> 4];
-        hex += kHex[static_cast<unsigned char>(ch) & 0xFu];
-      }
-      return hex;
-    }
+    case TValueKind::Binary:
+      return HexText(reinterpret_cast<const unsigned char*>(value.Text.data()), value.Text.size());
   }
   return std::string();
 }

@@ -41,6 +41,6 @@ struct TConfigValue {
   friend bool operator==(const TConfigValue&, const TConfigValue&) = default;
 };
 
-// The value as the text of an INI entry: texts as they are, lines joined by the store's multi-line
-// marker "_:<br>:_", numbers in decimal, bytes as upper-case hexadecimal digits.
+// The value as the text of an INI entry: texts as they are, lines joined by the store's line-break
+// marker, numbers in decimal, bytes as upper-case hexadecimal digits.
 [[nodiscard]] std::string ConfigValueText(const TConfigValue& value);

@@ -1,24 +1,19 @@
 #include "config/ini_comment_layout.h"
 
-#include <string_view>
+#include <cstddef>
+#include <utility>
 
-#include "config/ansi_case.h"
-#include "system/text.h"
+#include "config/ini_lines.h"
 
 namespace {
-
-bool IsCommentOrBlank(std::string_view trimmed) {
-  return trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#';
-}
-
-bool IsHeader(std::string_view trimmed) {
-  return trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']';
-}
 
 void Append(std::vector<std::string>& to, std::vector<std::string>::const_iterator from,
             std::vector<std::string>::const_iterator end) {
   to.insert(to.end(), from, end);
 }
+
+// A line of a block that is neither blank nor a comment: no header or key takes it as its own.
+bool IsUnplaced(const std::string& line) { return ClassifyIniLine(line).Kind == TIniLineKind::Entry; }
 
 }  // namespace
 
@@ -31,39 +26,42 @@ TIniLayout LayOutIni(const std::vector<std::string>& lines) {
   };
 
   for (const std::string& line : lines) {
-    std::string trimmed = Trim(line);
-    if (IsCommentOrBlank(trimmed)) {
-      pending.push_back(std::move(trimmed));
-      continue;
-    }
-    if (IsHeader(trimmed)) {
-      TLaidOutSection section;
-      section.Name = Trim(std::string_view(trimmed).substr(1, trimmed.size() - 2));
-      // Up to the last blank line the block is the previous part's; below it, the header's.
-      size_t split = 0;
-      for (size_t i = pending.size(); i-- > 0;) {
-        if (pending[i].empty()) {
-          split = i + 1;
+    TIniLine facts = ClassifyIniLine(line);
+    switch (facts.Kind) {
+      case TIniLineKind::Blank:
+      case TIniLineKind::Comment:
+        pending.push_back(std::move(facts.Trimmed));
+        break;
+      case TIniLineKind::Header: {
+        TLaidOutSection section;
+        section.Name = std::move(facts.Name);
+        section.HeaderComment = std::move(facts.HeaderComment);
+        // Up to the last blank line (or unplaced line) the block is the previous part's; below it,
+        // the header's.
+        size_t split = 0;
+        for (size_t i = pending.size(); i-- > 0;) {
+          if (pending[i].empty() || IsUnplaced(pending[i])) {
+            split = i + 1;
+            break;
+          }
+        }
+        Append(before(), pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(split));
+        Append(section.Above, pending.begin() + static_cast<std::ptrdiff_t>(split), pending.end());
+        pending.clear();
+        layout.Sections.push_back(std::move(section));
+        break;
+      }
+      case TIniLineKind::Entry:
+        // Entries before the first header and entries without "=" have no place as values: they
+        // stay, as they stand, among the lines of the next block.
+        if (layout.Sections.empty() || !facts.HasEquals) {
+          pending.push_back(std::move(facts.Trimmed));
           break;
         }
-      }
-      if (AnsiSameText1250(section.Name, "global")) split = pending.size();
-      Append(before(), pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(split));
-      Append(section.Above, pending.begin() + static_cast<std::ptrdiff_t>(split), pending.end());
-      pending.clear();
-      layout.Sections.push_back(std::move(section));
-      continue;
+        layout.Sections.back().Keys.push_back({std::move(facts.Name), std::move(facts.Value), std::move(pending)});
+        pending.clear();
+        break;
     }
-    const size_t eq = trimmed.find('=');
-    // Entries before the first header and entries without "=" have no place; their comments stay
-    // pending for what comes next.
-    if (layout.Sections.empty() || eq == std::string::npos) continue;
-    TLaidOutKey key;
-    key.Name = Trim(std::string_view(trimmed).substr(0, eq));
-    key.Value = Trim(std::string_view(trimmed).substr(eq + 1));
-    key.Above = std::move(pending);
-    pending.clear();
-    layout.Sections.back().Keys.push_back(std::move(key));
   }
   Append(before(), pending.begin(), pending.end());
   return layout;
@@ -73,7 +71,7 @@ std::vector<std::string> IniLayoutLines(const TIniLayout& layout) {
   std::vector<std::string> lines = layout.Header;
   for (const TLaidOutSection& section : layout.Sections) {
     Append(lines, section.Above.begin(), section.Above.end());
-    lines.push_back("[" + section.Name + "]");
+    lines.push_back(HeaderLine(section.Name) + section.HeaderComment);
     for (const TLaidOutKey& key : section.Keys) {
       Append(lines, key.Above.begin(), key.Above.end());
       lines.push_back(key.Name + "=" + key.Value);

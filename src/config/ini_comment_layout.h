@@ -1,10 +1,11 @@
 #pragma once
-// An INI text taken apart into its entries and the comment lines around them, so that the registry
-// backend can keep the comments as values and give the same text back. Comment lines (first
-// character ";" or "#") and blank lines are kept verbatim (trimmed), in blocks: the lines before the
-// first header belong to the file, the lines between two entries to the later entry, and the lines
-// between a section's last entry and the next header are split at their last blank line: what
-// stands directly above the header is the header's, the rest the previous section's trailing block.
+// An INI text taken apart into its entries and the lines around them, so that the registry backend
+// can keep the comments as values and give the same text back. Comment lines, blank lines and lines
+// that are no entry (a text without "=", anything before the first header) are kept verbatim
+// (trimmed), in blocks: the lines before the first header belong to the file, the lines between two
+// entries to the later entry, and the lines between a section's last entry and the next header are
+// split at their last blank line or verbatim non-entry: what stands directly above the header is the
+// header's, the rest the previous section's trailing block.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct TLaidOutKey {
 struct TLaidOutSection {
   std::string Name;
   std::vector<std::string> Above;
+  // What followed the "]" of the header when a comment stood there, as it stood.
+  std::string HeaderComment;
   std::vector<TLaidOutKey> Keys;
   std::vector<std::string> Trailing;
 };
@@ -26,10 +29,8 @@ struct TIniLayout {
   std::vector<TLaidOutSection> Sections;
 };
 
-// Entries as the INI store reads them (name and value trimmed at the first "="); lines without "="
-// and lines before the first header are left out. A section named "global" (any case) takes no
-// comments above its header: they go to the block before it, because the registry keeps the file's
-// own comments under that name.
+// Lines classified as the INI store does; entries named and valued as it reads them (trimmed at the
+// first "=").
 [[nodiscard]] TIniLayout LayOutIni(const std::vector<std::string>& lines);
 
 // The text back: file block, then per section its block above, header, each key's block and line,

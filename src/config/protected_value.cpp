@@ -6,6 +6,7 @@
 #include "config/convert_error.h"
 #include "config/crc32.h"
 #include "config/printable_coding.h"
+#include "config/typed_values.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ std::optional<std::string> DecipherPiece(IValueCipher& cipher, std::string_view 
 
 std::string CheckText(std::string_view text) {
   const uint32_t crc = Crc32Update(0xFFFFFFFFu, text.substr(0, kCheckedCharacters));
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string hex(kCheckTextLength, '0');
-  for (size_t i = 0; i < kCheckTextLength; ++i) hex[i] = kHex[(crc >> (28 - 4 * i)) & 0xFu];
-  return hex;
+  const unsigned char bytes[] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                                 static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
+  static_assert(sizeof bytes * 2 == kCheckTextLength);
+  return HexText(bytes, sizeof bytes);
 }
 
 std::string EncipherText(IValueCipher& cipher, std::string_view text, std::string_view key) {

@@ -1,8 +1,10 @@
 #include "config/registry_config.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/ansi_case.h"
+#include "config/ini_lines.h"
 
 namespace {
 
@@ -10,8 +12,39 @@ constexpr std::string_view kFileComment = "_comment_$_global";
 constexpr std::string_view kSectionCommentPrefix = "_comment_$_";
 constexpr std::string_view kKeyCommentSuffix = "_$_comment";
 
-std::string SectionCommentName(std::string_view section) { return std::string(kSectionCommentPrefix) + std::string(section); }
+// The file's comments take the name a section called "global" would give its own. Such a section's
+// comments take one "$" more, and so does every name of "global" followed by "$" signs, so that no
+// section's comments take the file's place and no two sections share a name.
+std::string SectionCommentName(std::string_view section) {
+  std::string name = std::string(kSectionCommentPrefix) + std::string(section);
+  size_t end = section.size();
+  while (end > 0 && section[end - 1] == '$') --end;
+  if (AnsiSameText1250(section.substr(0, end), "global")) name += '$';
+  return name;
+}
+
 std::string KeyCommentName(std::string_view key) { return std::string(key) + std::string(kKeyCommentSuffix); }
+
+// A section's comment value: the lines above its header, then, when a comment follows the header on
+// its line, that header line itself.
+std::vector<std::string> SectionCommentLines(std::vector<std::string> above, std::string_view name,
+                                             std::string_view headerComment) {
+  if (!headerComment.empty()) above.push_back(HeaderLine(name) + std::string(headerComment));
+  return above;
+}
+
+// The lines above the header and the header's own comment, taken apart again.
+void SplitSectionComment(std::vector<std::string> lines, std::vector<std::string>& above, std::string& headerComment) {
+  headerComment.clear();
+  if (!lines.empty()) {
+    TIniLine last = ClassifyIniLine(lines.back());
+    if (last.Kind == TIniLineKind::Header) {
+      headerComment = std::move(last.HeaderComment);
+      lines.pop_back();
+    }
+  }
+  above = std::move(lines);
+}
 
 }  // namespace
 
@@ -64,6 +97,10 @@ const TRegistryConfig::TCachedValue* TRegistryConfig::FindValue(const TCachedSec
 }
 
 void TRegistryConfig::SetValue(TCachedSection& section, std::string_view name, TConfigValue value) {
+  // A deletion still waiting would remove the new value once it is written.
+  std::erase_if(deletedValues_, [&](const std::pair<std::string, std::string>& deleted) {
+    return AnsiSameText1250(deleted.first, section.Name) && AnsiSameText1250(deleted.second, name);
+  });
   for (TCachedValue& cached : section.Values) {
     if (AnsiSameText1250(cached.Name, name)) {
       cached.Value = std::move(value);
@@ -74,12 +111,13 @@ void TRegistryConfig::SetValue(TCachedSection& section, std::string_view name, T
   section.Values.push_back({std::string(name), std::move(value), true});
 }
 
-void TRegistryConfig::RemoveValue(TCachedSection& section, std::string_view name) {
+bool TRegistryConfig::RemoveValue(TCachedSection& section, std::string_view name) {
   const auto it = std::find_if(section.Values.begin(), section.Values.end(),
                                [&](const TCachedValue& value) { return AnsiSameText1250(value.Name, name); });
-  if (it == section.Values.end()) return;
+  if (it == section.Values.end()) return false;
   deletedValues_.emplace_back(section.Name, it->Name);
   section.Values.erase(it);
+  return true;
 }
 
 std::vector<std::string> TRegistryConfig::CommentLines(const TCachedSection& section, std::string_view name) const {
@@ -110,18 +148,24 @@ void TRegistryConfig::WriteValue(std::string_view section, std::string_view key,
 
 std::string TRegistryConfig::ReadString(std::string_view section, std::string_view key,
                                         std::string_view defaultValue) const {
+  return FindString(section, key).value_or(std::string(defaultValue));
+}
+
+std::optional<std::string> TRegistryConfig::FindString(std::string_view section, std::string_view key) const {
   const std::optional<TConfigValue> value = ReadValue(section, key, TValueKind::Text);
-  return value ? value->Text : std::string(defaultValue);
+  if (!value) return std::nullopt;
+  return value->Text;
 }
 
 void TRegistryConfig::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   WriteValue(section, key, TConfigValue::OfText(std::string(value)));
 }
 
-std::string TRegistryConfig::EntryText(std::string_view section, std::string_view key) const {
+std::optional<std::string> TRegistryConfig::EntryText(std::string_view section, std::string_view key) const {
   const TCachedSection* cached = FindSection(section);
   const TCachedValue* value = cached != nullptr && !IsRegistryCommentName(key) ? FindValue(*cached, key) : nullptr;
-  return value != nullptr ? ConfigValueText(value->Value) : std::string();
+  if (value == nullptr) return std::nullopt;
+  return ConfigValueText(value->Value);
 }
 
 void TRegistryConfig::ReadSections(std::vector<std::string>& names) const {
@@ -157,11 +201,12 @@ void TRegistryConfig::EraseSection(std::string_view section) {
   sections_.erase(it);
 }
 
-void TRegistryConfig::DeleteKey(std::string_view section, std::string_view key) {
+bool TRegistryConfig::DeleteKey(std::string_view section, std::string_view key) {
   TCachedSection* cached = FindSection(section);
-  if (cached == nullptr) return;
-  RemoveValue(*cached, key);
+  if (cached == nullptr) return false;
+  const bool deleted = RemoveValue(*cached, key);
   RemoveValue(*cached, KeyCommentName(key));
+  return deleted;
 }
 
 bool TRegistryConfig::SectionExists(std::string_view section) const {
@@ -190,10 +235,7 @@ void TRegistryConfig::AddLaidOutKeys(TCachedSection& section, const TLaidOutSect
 }
 
 void TRegistryConfig::RewriteSection(std::string_view section, const std::vector<std::string>& lines) {
-  std::string header(1, '[');
-  header.append(section);
-  header += ']';
-  std::vector<std::string> text{std::move(header)};
+  std::vector<std::string> text{HeaderLine(section)};
   text.insert(text.end(), lines.begin(), lines.end());
   const TIniLayout layout = LayOutIni(text);
   TCachedSection& cached = SectionForWriting(section);
@@ -228,12 +270,16 @@ void TRegistryConfig::LoadFromLines(const std::vector<std::string>& lines) {
   SetComment(sections_[0], kFileComment, layout.Header);
   for (const TLaidOutSection& laidOut : layout.Sections) {
     TCachedSection& section = SectionForWriting(laidOut.Name);
-    if (!laidOut.Above.empty()) {
-      // A section given twice keeps the comments of both.
-      std::vector<std::string> above = CommentLines(sections_[0], SectionCommentName(laidOut.Name));
+    if (!laidOut.Above.empty() || !laidOut.HeaderComment.empty()) {
+      // A section given twice keeps the comments above both headers, and the later header comment.
+      const std::string name = SectionCommentName(laidOut.Name);
+      std::vector<std::string> above;
+      std::string headerComment;
+      SplitSectionComment(CommentLines(sections_[0], name), above, headerComment);
       above.insert(above.end(), laidOut.Above.begin(), laidOut.Above.end());
+      if (!laidOut.HeaderComment.empty()) headerComment = laidOut.HeaderComment;
       // sections_ does not grow here: the reference to the section stays valid.
-      SetComment(sections_[0], SectionCommentName(laidOut.Name), std::move(above));
+      SetComment(sections_[0], name, SectionCommentLines(std::move(above), laidOut.Name, headerComment));
     }
     AddLaidOutKeys(section, laidOut);
   }
@@ -254,7 +300,8 @@ void TRegistryConfig::SaveToLines(std::vector<std::string>& lines) const {
     section.Trailing = CommentLines(cached, kKeyCommentSuffix);
     // The key's own values appear as section "" only when there are any.
     if (i == 0 && section.Keys.empty() && section.Trailing.empty()) continue;
-    section.Above = CommentLines(sections_[0], SectionCommentName(cached.Name));
+    SplitSectionComment(CommentLines(sections_[0], SectionCommentName(cached.Name)), section.Above,
+                        section.HeaderComment);
     layout.Sections.push_back(std::move(section));
   }
   const std::vector<std::string> text = IniLayoutLines(layout);
@@ -263,23 +310,30 @@ void TRegistryConfig::SaveToLines(std::vector<std::string>& lines) const {
 
 void TRegistryConfig::UpdateFile() {
   if (readOnly_) return;
-  // Failures are not reported, as for the INI file: the next save tries again with what is cached.
+  // Failures are not reported, as for the INI file. Whatever the registry refused keeps its mark, so
+  // that the next UpdateFile tries it again; nothing is written over a key that could not be emptied.
   (void)tree_->CreateSection("");
   if (replaced_) {
-    (void)tree_->DeleteAll();
-  } else {
-    for (const std::string& name : erasedSections_) (void)tree_->DeleteSection(name);
-    for (const auto& [section, name] : deletedValues_) (void)tree_->DeleteValue(section, name);
-  }
-  for (TCachedSection& section : sections_) {
-    if (replaced_ || section.New) (void)tree_->CreateSection(section.Name);
-    for (TCachedValue& value : section.Values) {
-      if (replaced_ || value.Changed) (void)tree_->WriteValue(section.Name, value.Name, value.Value);
-      value.Changed = false;
+    if (!tree_->DeleteAll()) return;
+    erasedSections_.clear();
+    deletedValues_.clear();
+    for (TCachedSection& section : sections_) {
+      section.New = true;
+      for (TCachedValue& value : section.Values) value.Changed = true;
     }
-    section.New = false;
+    replaced_ = false;
   }
-  erasedSections_.clear();
-  deletedValues_.clear();
-  replaced_ = false;
+  std::erase_if(erasedSections_, [&](const std::string& name) { return tree_->DeleteSection(name); });
+  std::erase_if(deletedValues_, [&](const std::pair<std::string, std::string>& value) {
+    return tree_->DeleteValue(value.first, value.second);
+  });
+  for (TCachedSection& section : sections_) {
+    const bool stillErasing = std::any_of(erasedSections_.begin(), erasedSections_.end(),
+                                          [&](const std::string& name) { return AnsiSameText1250(name, section.Name); });
+    if (stillErasing) continue;  // its new values wait for the old key to go
+    if (section.New) section.New = !tree_->CreateSection(section.Name);
+    for (TCachedValue& value : section.Values) {
+      if (value.Changed) value.Changed = !tree_->WriteValue(section.Name, value.Name, value.Value);
+    }
+  }
 }

@@ -2,9 +2,11 @@
 // TRegistryConfig: the second backend of TConfig, a configuration kept in the registry under one
 // key. The key stands for the file, its subkeys are the sections and its own values section "".
 // Values are read and written through an in-memory cache loaded at construction; UpdateFile writes
-// what changed. Comments of an INI text taken over with LoadFromLines are kept as multi-line values:
-// "_comment_$_global" under the key for the file's block, "_comment_$_<section>" under the key for
-// the block above a section's header, "<key>_$_comment" in the section for the block above a key and
+// what changed, and what the registry refused stays marked for the next UpdateFile. Comments of an
+// INI text taken over with LoadFromLines are kept as multi-line values: "_comment_$_global" under the
+// key for the file's block, "_comment_$_<section>" under the key for the block above a section's
+// header (followed by the header line itself when a comment stands on it; a section named "global"
+// takes "_comment_$_global$"), "<key>_$_comment" in the section for the block above a key and
 // "_$_comment" in the section for its trailing block. They are not entries: listings leave them out.
 #include <cstddef>
 #include <cstdint>
@@ -39,9 +41,11 @@ public:
   // Text values (REG_SZ).
   [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const;
+  // The text value of the key, or none (also for a value of another kind).
+  [[nodiscard]] std::optional<std::string> FindString(std::string_view section, std::string_view key) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
-  // Any value as the text of an INI entry (ConfigValueText); the empty text when missing.
-  [[nodiscard]] std::string EntryText(std::string_view section, std::string_view key) const;
+  // A value of any kind as the text of an INI entry (ConfigValueText), or none.
+  [[nodiscard]] std::optional<std::string> EntryText(std::string_view section, std::string_view key) const;
 
   // Typed values of their own registry kinds (registry_config_values.cpp); numbers, yes/no values,
   // dates and times come from TTextValues as text values. A value of another kind reads as the default.
@@ -73,7 +77,8 @@ public:
   void ReadSectionValues(std::string_view section, std::vector<std::string>& lines) const;
   // An empty name does nothing.
   void EraseSection(std::string_view section);
-  void DeleteKey(std::string_view section, std::string_view key);
+  // Removes the value and its comment; false when there is no such value.
+  bool DeleteKey(std::string_view section, std::string_view key);
   // The section holds at least one entry.
   [[nodiscard]] bool SectionExists(std::string_view section) const;
   [[nodiscard]] bool KeyExists(std::string_view section, std::string_view key) const;
@@ -105,7 +110,7 @@ private:
   TCachedSection& SectionForWriting(std::string_view name);
   [[nodiscard]] static const TCachedValue* FindValue(const TCachedSection& section, std::string_view name);
   void SetValue(TCachedSection& section, std::string_view name, TConfigValue value);
-  void RemoveValue(TCachedSection& section, std::string_view name);
+  bool RemoveValue(TCachedSection& section, std::string_view name);
   [[nodiscard]] std::vector<std::string> CommentLines(const TCachedSection& section, std::string_view name) const;
   void SetComment(TCachedSection& section, std::string_view name, std::vector<std::string> lines);
   void AddLaidOutKeys(TCachedSection& section, const TLaidOutSection& laidOut);

@@ -1,7 +1,8 @@
 #pragma once
 // The registry under one key, as the registry backend sees it: the key's own values (section "")
 // and one level of subkeys (the sections). The Win32 implementation is TWinRegistryTree; tests use
-// one in memory. No call throws; false means the registry refused.
+// one in memory. No call throws; false means the registry refused. Deleting what is not there is
+// no refusal: it answers true.
 #include <string>
 #include <string_view>
 #include <vector>

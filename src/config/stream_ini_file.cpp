@@ -1,29 +1,16 @@
 #include "config/stream_ini_file.h"
 
 #include <cstddef>
-#include <map>
 #include <utility>
 
 #include "config/ansi_case.h"
 #include "config/commented_cache.h"
+#include "config/ini_file_text.h"
 #include "config/ini_lines.h"
 #include "system/exception.h"
 #include "system/paths.h"
 #include "system/text.h"
 #include "system/text_lines.h"
-
-namespace {
-
-// Blanks around the first "=" removed; a text without "=" stays as it is.
-std::string NormalEntry(const std::string& trimmed) {
-  const size_t eq = trimmed.find('=');
-  if (eq == std::string::npos) return trimmed;
-  return Trim(std::string_view(trimmed).substr(0, eq)) + "=" + Trim(std::string_view(trimmed).substr(eq + 1));
-}
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-}  // namespace
 
 TStreamIniFile::TStreamIniFile(IFileStore& files, bool commentSpace)
     : files_(files), commentSpace_(commentSpace) {}
@@ -32,28 +19,15 @@ TStreamIniFile::~TStreamIniFile() = default;
 
 void TStreamIniFile::LoadFromFile(const std::string& fileName) {
   fileName_ = fileName;
+  fileCoding_ = TIniFileCoding::Ansi;
   std::string bytes;
   const TReadResult result = files_.ReadAll(fileName, bytes);
-  // An unreadable file loads as empty, but is remembered so that UpdateFile leaves it alone.
-  loadFailed_ = result == TReadResult::Failed;
-  utf8File_ = false;
-  if (result == TReadResult::Ok && bytes.compare(0, kUtf8Mark.size(), kUtf8Mark) == 0) {
-    // Saved as UTF-8 by an editor: the text is taken into the code page the program works in (byte
-    // for byte where no conversion is known) and written back as UTF-8 with its mark. Bytes that are
-    // no valid UTF-8 stay as they are, and the file then goes back without the mark.
-    std::string ansi;
-    const ITextCoding* coding = files_.TextCoding();
-    if (!coding) {
-      bytes.erase(0, kUtf8Mark.size());
-      utf8File_ = true;
-    } else if (coding->Utf8ToAnsi(std::string_view(bytes).substr(kUtf8Mark.size()), ansi)) {
-      bytes = std::move(ansi);
-      utf8File_ = true;
-    } else {
-      bytes.erase(0, kUtf8Mark.size());
-    }
-  }
-  LoadFromLines(result == TReadResult::Ok ? SplitLines(bytes) : std::vector<std::string>());
+  std::string text;
+  // A file that cannot be read, or whose text could not be written back as it stands, loads as empty,
+  // but is remembered so that UpdateFile leaves it alone.
+  loadFailed_ = result == TReadResult::Failed ||
+                (result == TReadResult::Ok && !DecodeIniFile(bytes, files_.TextCoding(), text, fileCoding_));
+  LoadFromLines(loadFailed_ ? std::vector<std::string>() : SplitLines(text));
 }
 
 void TStreamIniFile::LoadFromLines(const std::vector<std::string>& lines) {
@@ -64,15 +38,19 @@ void TStreamIniFile::LoadFromLines(const std::vector<std::string>& lines) {
 void TStreamIniFile::SetLines(const std::vector<std::string>& lines) {
   sections_.clear();
   for (const std::string& line : lines) {
-    const std::string trimmed = Trim(line);
-    // Lines starting with ";" or "#" are comments; the comment keeper remembers them.
-    if (trimmed.empty() || IsCommentLine(trimmed)) continue;
-    if (IsHeaderLine(trimmed)) {
-      sections_.push_back(TIniSection{HeaderName(trimmed), {}});
-      continue;
+    TIniLine facts = ClassifyIniLine(line);
+    switch (facts.Kind) {
+      case TIniLineKind::Blank:
+      case TIniLineKind::Comment:  // the comment keeper remembers them
+        break;
+      case TIniLineKind::Header:
+        sections_.push_back(TIniSection{std::move(facts.Name), {}});
+        break;
+      case TIniLineKind::Entry:
+        // Lines before the first header belong to no section; the comment keeper keeps them.
+        if (!sections_.empty()) sections_.back().Entries.push_back(NormalEntry(facts));
+        break;
     }
-    if (sections_.empty()) continue;  // lines before the first header belong to no section
-    sections_.back().Entries.push_back(NormalEntry(trimmed));
   }
 }
 
@@ -114,10 +92,14 @@ int TStreamIniFile::FindEntry(const TIniSection& section, std::string_view key) 
 
 std::string TStreamIniFile::ReadString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const {
+  return FindString(section, key).value_or(std::string(defaultValue));
+}
+
+std::optional<std::string> TStreamIniFile::FindString(std::string_view section, std::string_view key) const {
   const int s = FindSection(section);
-  if (s < 0) return std::string(defaultValue);
+  if (s < 0) return std::nullopt;
   const int e = FindEntry(sections_[s], key);
-  if (e < 0) return std::string(defaultValue);
+  if (e < 0) return std::nullopt;
   const std::string& entry = sections_[s].Entries[e];
   return entry.substr(entry.find('=') + 1);
 }
@@ -147,9 +129,9 @@ void TStreamIniFile::RewriteSection(std::string_view section, const std::vector<
   size_t start = text.size();
   size_t end = text.size();
   for (size_t i = 0; i < text.size(); ++i) {
-    const std::string trimmed = Trim(text[i]);
-    if (!IsHeaderLine(trimmed)) continue;
-    const bool wanted = SameName(HeaderName(trimmed), name);
+    const TIniLine facts = ClassifyIniLine(text[i]);
+    if (facts.Kind != TIniLineKind::Header) continue;
+    const bool wanted = SameName(facts.Name, name);
     if (wanted) {
       start = i;
     } else if (start < text.size()) {
@@ -167,18 +149,22 @@ void TStreamIniFile::RewriteSection(std::string_view section, const std::vector<
     end = last;
   }
 
-  const std::string header = HeaderLine(name);
+  const std::vector<std::string> block = NormalisedSection(name, lines);
+  text.erase(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end));
+  text.insert(text.begin() + static_cast<std::ptrdiff_t>(start), block.begin(), block.end());
+  SetLines(text);
+}
+
+std::vector<std::string> TStreamIniFile::NormalisedSection(std::string_view name, const std::vector<std::string>& lines) {
+  const std::string header = HeaderLine(Trim(name));
   std::vector<std::string> block{std::string(), header};
   for (const std::string& line : lines) {
     std::string trimmed = Trim(line);
     if (!trimmed.empty()) block.push_back(std::move(trimmed));
   }
   block.emplace_back();
-
-  text.erase(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(end));
-  text.insert(text.begin() + static_cast<std::ptrdiff_t>(start), block.begin(), block.end());
   MergeSectionComments(header, lines);
-  SetLines(text);
+  return block;
 }
 
 void TStreamIniFile::UpdateFile() {
@@ -188,15 +174,8 @@ void TStreamIniFile::UpdateFile() {
   // keeps what it holds instead of taking the entries of the last one.
   std::vector<std::string> text;
   for (const TIniSection& section : sections_) {
-    const std::string header = HeaderLine(Trim(section.Name));
-    text.emplace_back();
-    text.push_back(header);
-    for (const std::string& entry : section.Entries) {
-      std::string trimmed = Trim(entry);
-      if (!trimmed.empty()) text.push_back(std::move(trimmed));
-    }
-    text.emplace_back();
-    MergeSectionComments(header, section.Entries);
+    const std::vector<std::string> block = NormalisedSection(section.Name, section.Entries);
+    text.insert(text.end(), block.begin(), block.end());
   }
   SetLines(text);
 
@@ -208,35 +187,30 @@ void TStreamIniFile::UpdateFile() {
   // A folder that cannot be created makes the write below fail, and write failures go unreported:
   // the next start tries again.
   (void)files_.ForceDirs(folder);
-  std::string bytes = JoinLines(lines);
-  if (utf8File_) {
-    const ITextCoding* coding = files_.TextCoding();
-    bytes = std::string(kUtf8Mark) + (coding ? coding->AnsiToUtf8(bytes) : bytes);
-  }
-  (void)files_.ReplaceAll(fileName_, bytes);
+  (void)files_.ReplaceAll(fileName_, EncodeIniFile(JoinLines(lines), fileCoding_, files_.TextCoding()));
 }
 
 void TStreamIniFile::BuildCommentCache(const std::vector<std::string>& lines) {
   comments_.reset();
   if (!lines.empty()) {
-    comments_ = std::make_unique<TCommentedCache>(commentSpace_, this);
+    comments_ = std::make_unique<TCommentedCache>(commentSpace_);
     comments_->Parse(lines);
   }
   caseSensitive_ = comments_ && comments_->IsCaseSensitive();
 }
 
 void TStreamIniFile::MergeSectionComments(const std::string& header, const std::vector<std::string>& lines) {
-  TCommentedCache section(commentSpace_, this);
+  TCommentedCache section(commentSpace_);
   std::vector<std::string> text;
   text.reserve(lines.size() + 1);
   text.push_back(header);
   text.insert(text.end(), lines.begin(), lines.end());
   section.Parse(text);
   const bool force = !comments_;
-  if (!comments_) comments_ = std::make_unique<TCommentedCache>(commentSpace_, this);
+  if (!comments_) comments_ = std::make_unique<TCommentedCache>(commentSpace_);
   comments_->Merge(section, caseSensitive_, force);
 }
 
 void TStreamIniFile::ApplyComments(std::vector<std::string>& lines) {
-  if (comments_) comments_->Apply(*this, lines, caseSensitive_);
+  if (comments_) comments_->Apply(lines, caseSensitive_);
 }

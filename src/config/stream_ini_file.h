@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/ini_file_text.h"
 #include "config/text_values.h"
 #include "config/typed_values.h"
 #include "system/date_time.h"
@@ -30,7 +32,8 @@ public:
   TStreamIniFile& operator=(const TStreamIniFile&) = delete;
 
   // Reads the file (a missing or unreadable one gives no lines) and remembers it as destination. A
-  // file that starts with the UTF-8 byte-order mark is read as UTF-8 and written back so.
+  // file saved as UTF-8 or UTF-16 with its byte-order mark is converted to the code page and written
+  // back in its own coding; bytes that cannot be read back as they are count as unreadable.
   void LoadFromFile(const std::string& fileName);
   // Replaces content, comments and case mode by those of the lines.
   void LoadFromLines(const std::vector<std::string>& lines);
@@ -43,6 +46,12 @@ public:
 
   [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const;
+  // The value of the key (the last entry of that name in the last section of that name), or none.
+  [[nodiscard]] std::optional<std::string> FindString(std::string_view section, std::string_view key) const;
+  // The stored text of the key, found as FindString finds it (every value of an INI file is text).
+  [[nodiscard]] std::optional<std::string> EntryText(std::string_view section, std::string_view key) const {
+    return FindString(section, key);
+  }
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   // Replaces the block of the named section in the text by the given lines and parses it back; the
   // comment lines among them become the comments of the section and its keys.
@@ -54,7 +63,8 @@ public:
 
   // Numbers, yes/no values, dates and times come from TTextValues; the rest of the typed values are
   // stored as text through ReadString and WriteString too.
-  // Adds the stored bytes at the stream's position (which stays); the bytes from there to the end.
+  // Puts the stored bytes in at the stream's position (which stays), before what stood from there on;
+  // the count of bytes from the position to the end.
   size_t ReadBinaryStream(std::string_view section, std::string_view key, TByteStream& stream) const;
   // The bytes from the stream's position to its end, as hexadecimal digits.
   void WriteBinaryStream(std::string_view section, std::string_view key, const TByteStream& stream);
@@ -66,8 +76,8 @@ public:
   void ReadSectionValues(std::string_view section, std::vector<std::string>& values) const;
   // Removes the last section of that name; an empty name does nothing.
   void EraseSection(std::string_view section);
-  // Removes the last entry of that name from the section.
-  void DeleteKey(std::string_view section, std::string_view key);
+  // Removes the entry that FindString finds; false when there is none.
+  bool DeleteKey(std::string_view section, std::string_view key);
   [[nodiscard]] int32_t ReadIntegerAlt(std::string_view section, std::string_view key, int32_t defaultValue) const;
   void WriteIntegerAlt(std::string_view section, std::string_view key, int32_t value);
   [[nodiscard]] int32_t ReadIntegerAlt2(std::string_view section, std::string_view key, int32_t defaultValue) const;
@@ -77,14 +87,12 @@ public:
   [[nodiscard]] std::string ReadStringAlt(std::string_view section, std::string_view key,
                                           std::string_view defaultValue) const;
   void WriteStringAlt(std::string_view section, std::string_view key, std::string_view value);
-  // Line ends travel as "_:<br>:_" inside one value.
+  // Line ends travel as the line-break marker (kLineBreakMarker) inside one value.
   [[nodiscard]] std::string ReadMultiline(std::string_view section, std::string_view key,
                                           std::string_view defaultValue) const;
   void WriteMultiline(std::string_view section, std::string_view key, std::string_view value);
   // The section holds at least one entry line.
   [[nodiscard]] bool SectionExists(std::string_view section) const;
-  // The section's entry names, compared ignoring case, include the key.
-  [[nodiscard]] bool ValueExists(std::string_view section, std::string_view key) const;
   // Empties the content; the remembered comments stay.
   void Clear();
 
@@ -95,8 +103,8 @@ public:
   [[nodiscard]] const std::string& FileName() const { return fileName_; }
   // The file existed at load but could not be read; it is then never overwritten.
   [[nodiscard]] bool LoadFailed() const { return loadFailed_; }
-  // The file was read as UTF-8 (it started with the byte-order mark) and is written back so.
-  [[nodiscard]] bool Utf8File() const { return utf8File_; }
+  // How the file was saved, and is written back.
+  [[nodiscard]] TIniFileCoding FileCoding() const { return fileCoding_; }
   [[nodiscard]] const std::vector<TIniSection>& Sections() const { return sections_; }
   // The comment keeper; null while nothing was loaded and no section was written back.
   [[nodiscard]] TCommentedCache* Comments() const { return comments_.get(); }
@@ -107,6 +115,10 @@ private:
   [[nodiscard]] int FindSection(std::string_view name) const;
   // Index of the last entry "key=..." of the section, or -1.
   [[nodiscard]] int FindEntry(const TIniSection& section, std::string_view key) const;
+
+  // The block of one section as every rewrite gives it: an empty line, the header, each line that is
+  // not empty after trimming (trimmed), an empty line. Its lines go to the comment keeper too.
+  [[nodiscard]] std::vector<std::string> NormalisedSection(std::string_view name, const std::vector<std::string>& lines);
 
   // The comment keeper's hooks: built at every load, merged with each rewritten section, applied to
   // the written text.
@@ -121,6 +133,6 @@ private:
   bool commentSpace_;
   bool readOnly_ = false;
   bool loadFailed_ = false;
-  bool utf8File_ = false;
+  TIniFileCoding fileCoding_ = TIniFileCoding::Ansi;
   std::unique_ptr<TCommentedCache> comments_;
 };

@@ -1,17 +1,10 @@
 // TStreamIniFile's further typed values and its operations on whole sections. Every value is stored
 // as text through ReadString and WriteString, so the file format is the same for all of them.
 #include <cmath>
+#include <optional>
 
-#include "config/ansi_case.h"
 #include "config/stream_ini_file.h"
 #include "system/text.h"
-
-namespace {
-
-// No stored value holds a zero byte (a zero byte ends the text of a file), so this marks "missing".
-const std::string kMissing(1, '\0');
-
-}  // namespace
 
 int32_t TStreamIniFile::ReadIntegerAlt(std::string_view section, std::string_view key, int32_t defaultValue) const {
   return ReadInteger(section, key, defaultValue);
@@ -31,7 +24,8 @@ void TStreamIniFile::WriteIntegerAlt2(std::string_view section, std::string_view
 
 int64_t TStreamIniFile::ReadInt64(std::string_view section, std::string_view key, int64_t defaultValue) const {
   int64_t value = 0;
-  return ParseInteger64(Trim(ReadString(section, key, kMissing)), value) ? value : defaultValue;
+  const std::optional<std::string> text = FindString(section, key);
+  return text && ParseInteger64(Trim(*text), value) ? value : defaultValue;
 }
 
 void TStreamIniFile::WriteInt64(std::string_view section, std::string_view key, int64_t value) {
@@ -95,24 +89,18 @@ void TStreamIniFile::EraseSection(std::string_view section) {
   if (s >= 0) sections_.erase(sections_.begin() + s);
 }
 
-void TStreamIniFile::DeleteKey(std::string_view section, std::string_view key) {
+bool TStreamIniFile::DeleteKey(std::string_view section, std::string_view key) {
   const int s = FindSection(section);
-  if (s < 0) return;
+  if (s < 0) return false;
   const int e = FindEntry(sections_[s], key);
-  if (e >= 0) sections_[s].Entries.erase(sections_[s].Entries.begin() + e);
+  if (e < 0) return false;
+  sections_[s].Entries.erase(sections_[s].Entries.begin() + e);
+  return true;
 }
 
 bool TStreamIniFile::SectionExists(std::string_view section) const {
   const int s = FindSection(section);
   return s >= 0 && !sections_[s].Entries.empty();
-}
-
-bool TStreamIniFile::ValueExists(std::string_view section, std::string_view key) const {
-  std::vector<std::string> names;
-  ReadSection(section, names);
-  for (const std::string& name : names)
-    if (AnsiSameText1250(name, key)) return true;
-  return false;
 }
 
 void TStreamIniFile::Clear() { sections_.clear(); }

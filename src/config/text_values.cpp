@@ -1,21 +1,16 @@
 #include "config/text_values.h"
 
+#include <optional>
 #include <string>
 
 #include "config/registry_config.h"
 #include "config/stream_ini_file.h"
 
-namespace {
-
-// No stored value holds a zero byte (a zero byte ends the text of a file), so this marks "missing".
-const std::string kMissing(1, '\0');
-
-}  // namespace
-
 template <class Store>
 int32_t TTextValues<Store>::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {
   int32_t value = 0;
-  return ParseInteger32(Self().ReadString(section, key, kMissing), value) ? value : defaultValue;
+  const std::optional<std::string> text = Self().FindString(section, key);
+  return text && ParseInteger32(*text, value) ? value : defaultValue;
 }
 
 template <class Store>
@@ -36,7 +31,8 @@ void TTextValues<Store>::WriteBool(std::string_view section, std::string_view ke
 template <class Store>
 double TTextValues<Store>::ReadFloat(std::string_view section, std::string_view key, double defaultValue) const {
   double value = 0;
-  return ParseFloat(Self().ReadString(section, key, kMissing), formats_, value) ? value : defaultValue;
+  const std::optional<std::string> text = Self().FindString(section, key);
+  return text && ParseFloat(*text, formats_, value) ? value : defaultValue;
 }
 
 template <class Store>

@@ -27,7 +27,6 @@ public:
 
   // The number and date formats of the system, for ReadFloat, ReadDate and the like.
   [[nodiscard]] const TFormatSettings& FormatSettings() const { return formats_; }
-  void SetFormatSettings(const TFormatSettings& formats) { formats_ = formats; }
 
 protected:
   TTextValues() = default;

@@ -1,6 +1,7 @@
 #include "config/typed_values.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -384,8 +385,7 @@ TDateTime DateTimeFromText(std::string_view text) {
 
 size_t PutBytesAtPosition(TByteStream& stream, const std::vector<unsigned char>& bytes) {
   const size_t position = stream.Position < stream.Bytes.size() ? stream.Position : stream.Bytes.size();
-  stream.Bytes.resize(position);
-  stream.Bytes.insert(stream.Bytes.end(), bytes.begin(), bytes.end());
+  stream.Bytes.insert(stream.Bytes.begin() + static_cast<std::ptrdiff_t>(position), bytes.begin(), bytes.end());
   stream.Position = position;
   return stream.Bytes.size() - position;
 }
@@ -449,7 +449,7 @@ std::string MultilineToValue(std::string_view text) {
   for (const char c : text) {
     if (c == '\r') continue;
     if (c == '\n')
-      value += "_:<br>:_";
+      value += kLineBreakMarker;
     else
       value += c;
   }
@@ -457,13 +457,13 @@ std::string MultilineToValue(std::string_view text) {
 }
 
 std::string MultilineFromValue(std::string_view value) {
-  static constexpr std::string_view kMarker = "_:<br>:_";
   std::string text;
   size_t start = 0;
-  for (size_t pos = value.find(kMarker); pos != std::string_view::npos; pos = value.find(kMarker, start)) {
+  for (size_t pos = value.find(kLineBreakMarker); pos != std::string_view::npos;
+       pos = value.find(kLineBreakMarker, start)) {
     text.append(value.substr(start, pos - start));
     text += "\r\n";
-    start = pos + kMarker.size();
+    start = pos + kLineBreakMarker.size();
   }
   text.append(value.substr(start));
   return text;

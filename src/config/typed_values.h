@@ -65,8 +65,9 @@ bool ReadStoredDate(std::string_view text, const TFormatSettings& formats, TDate
 // is not valid, midnight when the time is missing or not valid.
 TDateTime DateTimeFromText(std::string_view text);
 
-// The bytes replace what stands from the stream's position to its end; the position stays. The count
-// of bytes from the position on.
+// The stream grows by the bytes at its position: they go in there, and what stood from the position
+// on follows them. The position stays (a position beyond the end counts as the end); the answer is
+// the count of bytes from the position to the end, the data and the old tail together.
 size_t PutBytesAtPosition(TByteStream& stream, const std::vector<unsigned char>& bytes);
 
 // Two upper-case hexadecimal digits per byte.
@@ -79,6 +80,7 @@ std::string HostPortText(std::string_view host, int port);
 // Splits a stored "host:port" (or a host alone, taking the default's port).
 void ReadHostPortText(std::string_view text, std::string_view defaultText, std::string& host, int& port);
 
-// Line ends travel as "_:<br>:_" inside one value.
+// Line ends travel as this marker inside one value.
+inline constexpr std::string_view kLineBreakMarker = "_:<br>:_";
 std::string MultilineToValue(std::string_view text);
 std::string MultilineFromValue(std::string_view value);

@@ -31,7 +31,7 @@ TEST_F(BadInputTest, ByteOrderMarkWithoutKnownCodingKeepsTheBytes) {
   // hides the first header, and the text goes back with its mark.
   const std::string text = "\xEF\xBB\xBF[dirs]\r\nlocal=C:\\\xC3\x9A\xC4\x8Dty\r\n[dates]\r\ncheck=1\r\n";
   auto ini = Load(text);
-  EXPECT_TRUE(ini->Utf8File());
+  EXPECT_EQ(ini->FileCoding(), TIniFileCoding::Utf8);
   EXPECT_EQ(ini->ReadString("dirs", "local", "<def>"), "C:\\\xC3\x9A\xC4\x8Dty");
   ini->UpdateFile();
   EXPECT_EQ(files.Bytes(kPath), "\xEF\xBB\xBF\r\n[dirs]\r\nlocal=C:\\\xC3\x9A\xC4\x8Dty\r\n\r\n[dates]\r\ncheck=1\r\n");
@@ -57,12 +57,29 @@ TEST_F(BadInputTest, LineEnds) {
   }
 }
 
-TEST_F(BadInputTest, ZeroByteEndsTheText) {
-  auto ini = Load("[dirs]\r\nlocal=x\0y\r\napp=z\r\n"s);
-  EXPECT_EQ(ini->ReadString("dirs", "local", ""), "x");
-  EXPECT_EQ(ini->ReadString("dirs", "app", "<def>"), "<def>");
-  auto empty = Load("\0[dirs]\r\nlocal=x\r\n"s);
-  EXPECT_TRUE(empty->Sections().empty());
+TEST_F(BadInputTest, ZeroByteInsideTheTextKeepsTheFileAsItIs) {
+  // A zero byte with text after it (a file of another coding, a damaged one) is nothing the store can
+  // write back whole: the file loads as empty and is never overwritten. Zeros at the very end go.
+  struct ZeroCase {
+    const char* name;
+    std::string bytes;
+    bool readable;
+  };
+  const ZeroCase cases[] = {
+      {"inside a value", "[dirs]\r\nlocal=x\0y\r\napp=z\r\n"s, false},
+      {"first byte", "\0[dirs]\r\nlocal=x\r\n"s, false},
+      {"UTF-16 without its mark", "[\0d\0]\0\r\0\n\0"s, false},
+      {"after the mark of UTF-8", "\xEF\xBB\xBF[dirs]\r\n\0local=x\r\n"s, false},
+      {"zeros at the end only", "[dirs]\r\nlocal=x\r\n\0\0\0"s, true},
+  };
+  for (const ZeroCase& c : cases) {
+    auto ini = Load(c.bytes);
+    EXPECT_EQ(ini->LoadFailed(), !c.readable) << c.name;
+    EXPECT_EQ(ini->ReadString("dirs", "local", "<def>"), c.readable ? "x" : "<def>") << c.name;
+    ini->WriteString("dirs", "new", "1");
+    ini->UpdateFile();
+    EXPECT_EQ(files.Bytes(kPath), c.readable ? "\r\n[dirs]\r\nlocal=x\r\nnew=1\r\n" : c.bytes) << c.name;
+  }
 }
 
 TEST_F(BadInputTest, VeryLongLines) {

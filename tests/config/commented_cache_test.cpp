@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/stream_ini_file.h"
@@ -22,6 +23,22 @@ struct WrittenCase {
   std::string written;
   std::function<void(TStreamIniFile&)> change = {};  // between load and UpdateFile; may be empty
 };
+
+// UTF-16 bytes (little endian, with the mark) of an ASCII text.
+std::string Utf16(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+// A hand-commented file as the store writes it, so that a write without a change gives it again.
+const std::string kWrittenHandCommented =
+    "; Kvela client of the accounts office\r\n\r\n\r\n\r\n; folders\r\n[dirs] ; paths\r\n; local folder\r\n"
+    "local=C:\\Kvela\r\n;local=D:\\Old\r\n\r\n; main program\r\napp=KvelaGen.exe\r\n\r\n[dates] # by the client\r\n"
+    "; filled in after each update\r\n\r\nkvelaupdate=2024-03-05\r\ncheck=2024-03-05\r\n;check=2020-01-01\r\n\r\n; end\r\n";
 
 std::string Rewrite(MemoryFileStore& files, const std::string& text,
                     const std::function<void(TStreamIniFile&)>& change = {}) {
@@ -79,8 +96,12 @@ TEST(CommentKeeper, WrittenTextKeepsTheComments) {
       {"comments after the last line close the last section", "[a]\r\nk=1\r\n; end",
        "\r\n[a]\r\nk=1\r\n\r\n; end\r\n"},
       {"comments of a file without sections stay the file's header", "; only\r\n#two\r\n", "; only\r\n; two\r\n\r\n"},
-      {"comments above a line before the first header join the file header",
-       "; top\r\n\r\n; about stray\r\nstray=1\r\n[a]\r\nk=1\r\n", "; top\r\n; \r\n; about stray\r\n\r\n\r\n[a]\r\nk=1\r\n"},
+      {"a line before the first header stays as it stood, below its comments",
+       "; top\r\n\r\n; about stray\r\nstray=1\r\n[a]\r\nk=1\r\n",
+       "; top\r\n; \r\n; about stray\r\nstray=1\r\n\r\n\r\n[a]\r\nk=1\r\n"},
+      {"lines before the first header keep their places among the comments, none goes above the header",
+       "garbage [\r\n; c\r\nk=v\r\n; above a\r\n[a]\r\nk=1\r\n",
+       "garbage [\r\n; c\r\nk=v\r\n\r\n\r\n\r\n; above a\r\n[a]\r\nk=1\r\n"},
       {"a section listed twice keeps the comments of each",
        "; first\r\n[a]\r\nk=1\r\n\r\n; second\r\n[a]\r\nk=2\r\n",
        "\r\n\r\n; first\r\n[a]\r\nk=1\r\n\r\n\r\n; second\r\n[a]\r\nk=2\r\n"},
@@ -91,6 +112,22 @@ TEST(CommentKeeper, WrittenTextKeepsTheComments) {
        ";gone=x\r\nj=2\r\n; tail\r\n\r\n[b]\r\nm=1\r\n",
        "; file\r\n\r\n\r\n\r\n; above a\r\n[a]\r\n; after header\r\n\r\n; above k\r\nk=1\r\n; after k\r\n\r\n;k=0\r\n"
        "j=2\r\n;gone=x\r\n\r\n; tail\r\n\r\n[b]\r\nm=1\r\n"},
+      {"a comment on a header: the section keeps its entries, the comment stays on the header line",
+       "; top\r\n\r\n[dirs] ; paths\r\nlocal=C:\\K\r\n\r\n[dates]   # filled in\r\ncheck=1\r\n",
+       "; top\r\n\r\n\r\n[dirs] ; paths\r\nlocal=C:\\K\r\napp=x\r\n\r\n[dates]   # filled in\r\ncheck=2\r\n",
+       [](TStreamIniFile& ini) {
+         ini.WriteString("dirs", "app", "x");
+         ini.WriteString("dates", "check", "2");
+       }},
+      {"UTF-16 with its mark is read and written back as UTF-16", Utf16("; note\r\n[a] ; c\r\nk=1\r\n"),
+       Utf16("\r\n\r\n; note\r\n[a] ; c\r\nk=1\r\nj=2\r\n"), [](TStreamIniFile& ini) { ini.WriteString("a", "j", "2"); }},
+      {"a key written to [dates] and saved, then deleted: the bytes of the start", kWrittenHandCommented,
+       kWrittenHandCommented,
+       [](TStreamIniFile& ini) {
+         ini.WriteString("dates", "lastrun", "2024-03-06");
+         ini.UpdateFile();
+         ini.DeleteKey("dates", "lastrun");
+       }},
       {"case-sensitive file: names of comments match exactly", "[a]\r\nk=1\r\n;K=0\r\nK=2\r\n",
        "\r\n[a]\r\nk=1\r\nK=2\r\n;K=0\r\n"},
   };
@@ -100,6 +137,32 @@ TEST(CommentKeeper, WrittenTextKeepsTheComments) {
     EXPECT_EQ(first, c.written) << c.name;
     // Written again without a change, the text stays the same: nothing grows, nothing moves.
     EXPECT_EQ(Rewrite(files, first), first) << c.name;
+  }
+}
+
+TEST(CommentKeeper, KeyAddedAndDeletedByLaterLoadsLeavesTheBytesOfTheStart) {
+  // One load adds a key to [dates] and saves, a later one deletes it and saves: the file is again what
+  // it was, whatever comments it holds.
+  const std::string files[] = {
+      kWrittenHandCommented,
+      "\r\n[dates]\r\ncheck=1\r\n;lastrun=2020-01-01\r\n\r\n; tail of dates\r\n\r\n[dirs]\r\nlocal=C:\\K\r\n",
+      Utf16("; top\r\n\r\n\r\n[dates] ; stamps\r\n; about check\r\ncheck=1\r\n"),
+  };
+  for (const std::string& start : files) {
+    MemoryFileStore store;
+    store.Files[kPath] = start;
+    {
+      TStreamIniFile ini(store, true);
+      ini.LoadFromFile(kPath);
+      ini.WriteString("dates", "lastrun", "2024-03-06");
+      ini.UpdateFile();
+    }
+    EXPECT_NE(store.Bytes(kPath), start);
+    TStreamIniFile ini(store, true);
+    ini.LoadFromFile(kPath);
+    ini.DeleteKey("dates", "lastrun");
+    ini.UpdateFile();
+    EXPECT_EQ(store.Bytes(kPath), start);
   }
 }
 
@@ -142,7 +205,7 @@ TEST(CommentKeeper, StoreWithoutLoadedTextGetsAKeeperAtTheFirstRewrite) {
 }
 
 TEST(CommentKeeper, ParseRemembersBlocksWhereTheyBelong) {
-  TCommentedCache cache(true, nullptr);
+  TCommentedCache cache(true);
   cache.Parse({"; file", "", "; above", "[Dirs]", "; after header", "", "local=1", "; after local", "",
                ";local=0", "#  wide", "network=2", "; tail", "", "[dates]"});
   EXPECT_EQ(cache.FileHeaderComments(), (TCommentBlock{"file"}));
@@ -174,16 +237,16 @@ TEST(CommentKeeper, CaseTest) {
       {{"k=1", "K=1", "[a]"}, false},  // lines before the first header neither
   };
   for (const CaseTestCase& c : cases) {
-    TCommentedCache cache(true, nullptr);
+    TCommentedCache cache(true);
     cache.Parse(c.lines);
     EXPECT_EQ(cache.IsCaseSensitive(), c.sensitive) << c.lines.size();
   }
 }
 
 TEST(CommentKeeper, MergeReplacesOnlyByText) {
-  TCommentedCache cache(true, nullptr);
+  TCommentedCache cache(true);
   cache.Parse({"[a]", "; above k", "k=1", ";k=0"});
-  TCommentedCache incoming(true, nullptr);
+  TCommentedCache incoming(true);
   incoming.Parse({"[a]", "k=2", ";k=0", ";k= 5 ", "; above j", "j=1"});
   cache.Merge(incoming, false, false);
   TCommentedSection* a = cache.FindSection("a", false);
@@ -192,9 +255,9 @@ TEST(CommentKeeper, MergeReplacesOnlyByText) {
   EXPECT_EQ(a->FindKey("j", false)->CommentsAbove, (TCommentBlock{"above j"}));
   EXPECT_EQ(a->CommentedOutValues, (Lines{"0", "5"}));  // no second copy of a known one
 
-  TCommentedCache forced(true, nullptr);
+  TCommentedCache forced(true);
   forced.Parse({"[a]", "; above", "", "k=1"});
-  TCommentedCache empty(true, nullptr);
+  TCommentedCache empty(true);
   empty.Parse({"[a]", "k=1"});
   forced.Merge(empty, false, true);
   EXPECT_TRUE(forced.FindSection("a", false)->CommentsAfterHeader.empty());

@@ -112,9 +112,9 @@ TEST_P(ConfigBackends, EveryValueFamilyReadsBackWhatItWrote) {
          c.WriteBinary("k", stream);
        },
        [](TConfig& c) {
-         TByteStream stream{{7, 7, 7}, 1};
-         EXPECT_EQ(c.ReadBinary("k", stream), 4u);
-         EXPECT_EQ(stream.Bytes, (std::vector<unsigned char>{7, 0, 1, 0xFE, 0xFF}));
+         TByteStream stream{{7, 8, 9}, 1};  // the data goes in before the tail
+         EXPECT_EQ(c.ReadBinary("k", stream), 6u);
+         EXPECT_EQ(stream.Bytes, (std::vector<unsigned char>{7, 0, 1, 0xFE, 0xFF, 8, 9}));
          EXPECT_EQ(stream.Position, 1u);
        }},
       {"Buffer", TValueKind::Binary,

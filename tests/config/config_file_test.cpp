@@ -79,7 +79,8 @@ TEST_F(ConfigFileTest, UpdateWithoutChangesNormalisesTheFile) {
                     "\r\n\r\n"
                     "[dates]\r\n"
                     "check=\r\n"),
-            "\r\n[dirs]\r\nlocal=C:\\Kvela\r\njust text\r\neq=a = b\r\n\r\n[dates]\r\ncheck=\r\n");
+            // A line before the first header stays as it stood.
+            "stray=1\r\n\r\n\r\n[dirs]\r\nlocal=C:\\Kvela\r\njust text\r\neq=a = b\r\n\r\n[dates]\r\ncheck=\r\n");
 }
 
 TEST_F(ConfigFileTest, WritesLandInTheFile) {

@@ -88,6 +88,29 @@ TEST_F(ConfigSectionsTest, ConditionalRemoval) {
   EXPECT_EQ(Written(), "\r\n[keys]\r\nset=1\r\n");
 }
 
+TEST_F(ConfigSectionsTest, DeleteKeyIfEmptyFollowsTheCaseModeOfTheFile) {
+  // Two spellings of "a" make the file case-sensitive: the look-up, the value and the deletion all
+  // take names exactly, and the answer is true only when something was deleted.
+  Open("[a]\r\nk=full\r\ne=\r\n[A]\r\nx=1\r\nK=\r\n");
+  ASSERT_TRUE(config.IniFile()->CaseSensitive());
+  struct Step {
+    const char* section;
+    const char* key;
+    bool deleted;
+  };
+  const Step steps[] = {
+      {"a", "K", false},  // [a] holds "k", with a value; only [A] holds an empty "K"
+      {"a", "E", false},  // "e" is empty, "E" is not there
+      {"A", "k", false},
+      {"A", "K", true},
+      {"A", "K", false},  // gone already
+      {"a", "e", true},
+  };
+  for (const Step& step : steps)
+    EXPECT_EQ(config.DeleteKeyIfEmpty(step.section, step.key), step.deleted) << step.section << "/" << step.key;
+  EXPECT_EQ(Written(), "\r\n[a]\r\nk=full\r\n\r\n[A]\r\nx=1\r\n");
+}
+
 TEST_F(ConfigSectionsTest, ConditionalRemovalRestoresTheSectionOnAnError) {
   Open("[empty]\r\nx=\r\n[keys]\r\nk=\r\n[]\r\nk=\r\n");
   config.SetReadOnly(true);

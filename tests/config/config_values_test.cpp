@@ -1,6 +1,7 @@
 // TConfig's typed values: what each writes into the file and what it reads from stored texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -307,10 +308,30 @@ TEST_F(ConfigValuesTest, BinaryData) {
   config.WriteBinary("k", out);
   EXPECT_EQ(Stored(), "AB10FF");  // from the position to the end
 
-  TByteStream in{{1, 2, 3, 4, 5}, 2};
-  EXPECT_EQ(config.ReadBinary("k", in), 3u);
-  EXPECT_EQ(in.Bytes, (std::vector<unsigned char>{1, 2, 0xAB, 0x10, 0xFF}));
-  EXPECT_EQ(in.Position, 2u);
+  // The stream grows by the data at its position; what stood from there on follows the data.
+  struct BinaryRead {
+    const char* name;
+    const char* stored;
+    std::string before;  // the stream's bytes
+    size_t position;
+    std::string after;
+    size_t count;
+  };
+  const BinaryRead reads[] = {
+      {"tail as long as the data", "AB10FF", "\1\2\3\4\5", 2, "\1\2\xAB\x10\xFF\3\4\5", 6},
+      {"tail longer than the data", "AB", "\1\2\3\4\5", 1, "\1\xAB\2\3\4\5", 5},
+      {"tail shorter than the data", "AB10FF0F", "\1\2\3", 2, "\1\2\xAB\x10\xFF\x0F\3", 5},
+      {"position at the end", "AB10", "\1\2", 2, "\1\2\xAB\x10", 2},
+      {"position beyond the end counts as the end", "AB", "\1", 5, "\1\xAB", 1},
+      {"empty stream", "0F01", "", 0, "\x0F\1", 2},
+  };
+  for (const BinaryRead& r : reads) {
+    config.WriteString("k", r.stored);
+    TByteStream stream{{r.before.begin(), r.before.end()}, r.position};
+    EXPECT_EQ(config.ReadBinary("k", stream), r.count) << r.name;
+    EXPECT_EQ(stream.Bytes, (std::vector<unsigned char>(r.after.begin(), r.after.end()))) << r.name;
+    EXPECT_EQ(stream.Position, std::min(r.position, r.before.size())) << r.name;
+  }
 
   for (const char* malformed : {"", "ABC", "ABG1", "0x10"}) {
     config.WriteString("k", malformed);

@@ -1,7 +1,8 @@
-// Fuzz-style round trip: a few thousand generated INI texts (headers, entries, comments, commented-out
-// values, blanks, "=" signs, code page 1250 bytes, CR/LF/NUL line ends, raw garbage), each loaded,
-// written back, loaded and written again: the content survives and the written text is stable. The
-// generator is seeded, so every run checks the same inputs.
+// Fuzz-style round trip: a few thousand generated INI texts (headers, with and without comments,
+// entries, comments, commented-out values, blanks, "=" signs, code page 1250 bytes, CR/LF line ends,
+// zero bytes, raw garbage), each loaded, written back, loaded and written again: the content and
+// every comment survive and the written text is stable. The generator is seeded, so every run checks
+// the same inputs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,11 +11,15 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "config/ansi_case.h"
 #include "config/stream_ini_file.h"
 #include "support/memory_file_store.h"
+#include "system/text.h"
+#include "system/text_lines.h"
 
 namespace {
 
@@ -33,6 +38,10 @@ public:
       text += Line();
       if (i + 1 < lines || Pick(2) == 0) text += LineEnd();
     }
+    // Now and then zero bytes: at the end, where they end the text, or inside it, where they make it
+    // a text the store must not write back.
+    if (Pick(20) == 0) text += std::string(static_cast<size_t>(1 + Pick(3)), '\0');
+    if (Pick(20) == 0 && !text.empty()) text.insert(static_cast<size_t>(Pick(text.size())), 1, '\0');
     return text;
   }
 
@@ -88,8 +97,9 @@ private:
   std::string Line() {
     switch (Pick(13)) {
       case 0:
-      case 1:
         return Blanks() + "[" + Blanks() + Name() + Blanks() + "]" + Blanks();
+      case 1:  // a header with a comment on its line
+        return Blanks() + "[" + Name() + "]" + Blanks() + (Pick(2) == 0 ? ";" : "#") + Chars(8, false);
       case 2:
       case 3:
       case 4:
@@ -125,7 +135,6 @@ private:
   std::string LineEnd() {
     switch (Pick(40)) {
       case 0:
-        return std::string(1, '\0');
       case 1:
       case 2:
       case 3:
@@ -159,6 +168,53 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
+// The comment texts of a text, each comment line's and each header's comment (what follows the
+// comment character), compared without blanks at their ends or around their first "=": the writer
+// puts "; " before a comment and takes the blanks out of a commented-out value.
+std::multiset<std::string> CommentTexts(const std::string& bytes) {
+  std::multiset<std::string> texts;
+  for (const std::string& line : SplitLines(bytes)) {
+    const std::string trimmed = Trim(line);
+    size_t start = std::string::npos;
+    if (!trimmed.empty() && (trimmed.front() == ';' || trimmed.front() == '#')) {
+      start = 1;
+    } else if (!trimmed.empty() && trimmed.front() == '[' && trimmed.back() != ']') {
+      for (size_t close = trimmed.find(']'); close != std::string::npos && start == std::string::npos;
+           close = trimmed.find(']', close + 1)) {
+        size_t next = close + 1;
+        while (next < trimmed.size() && static_cast<unsigned char>(trimmed[next]) <= 32) ++next;
+        if (next < trimmed.size() && (trimmed[next] == ';' || trimmed[next] == '#')) start = next + 1;
+      }
+    }
+    if (start == std::string::npos) continue;
+    const std::string text = trimmed.substr(start);
+    const size_t eq = text.find('=');
+    std::string normal = eq == std::string::npos
+                             ? Trim(text)
+                             : Trim(std::string_view(text).substr(0, eq)) + "=" + Trim(std::string_view(text).substr(eq + 1));
+    if (!normal.empty() && normal != "=") texts.insert(std::move(normal));
+  }
+  return texts;
+}
+
+// A commented-out value that the writer leaves out because its key holds that very value: an entry
+// line of the text with that name (by the file's case mode) and value.
+bool IsActiveValue(const std::string& bytes, const std::string& comment, bool caseSensitive) {
+  const size_t eq = comment.find('=');
+  if (eq == std::string::npos) return false;
+  const std::string_view name = std::string_view(comment).substr(0, eq);
+  const std::string_view value = std::string_view(comment).substr(eq + 1);
+  for (const std::string& line : SplitLines(bytes)) {
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#' || trimmed.front() == '[') continue;
+    const size_t lineEq = trimmed.find('=');
+    const std::string lineName = Trim(std::string_view(trimmed).substr(0, lineEq));
+    const std::string lineValue = lineEq == std::string::npos ? std::string() : Trim(std::string_view(trimmed).substr(lineEq + 1));
+    if ((caseSensitive ? lineName == name : AnsiSameText1250(lineName, name)) && lineValue == value) return true;
+  }
+  return false;
+}
+
 Lines Content(const TStreamIniFile& ini) {
   Lines lines;
   ini.GetLines(lines);
@@ -189,6 +245,21 @@ TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
 
     TStreamIniFile ini(files, true);
     ini.LoadFromFile(kPath);
+    if (ini.LoadFailed()) {
+      // Only text the store cannot write back as it stood fails (a zero byte inside it, or the mark
+      // of UTF-16 before bytes that are no UTF-16), and such a file stays as it is.
+      const size_t zero = input.find('\0');
+      EXPECT_TRUE((zero != std::string::npos && input.find_first_not_of('\0', zero) != std::string::npos) ||
+                  input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"));
+      ini.WriteString("a", "k", "v");
+      ini.UpdateFile();
+      EXPECT_EQ(files.Bytes(kPath), input);
+      if (HasFailure()) {
+        ADD_FAILURE() << "round " << round << ", input \"" << Escaped(input) << "\"";
+        break;
+      }
+      continue;
+    }
     const auto [sections, keys] = Names(ini);
     std::map<std::pair<std::string, std::string>, std::string> reads;
     for (const std::string& section : sections)
@@ -212,6 +283,17 @@ TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
 
     ini.UpdateFile();
     const std::string first = files.Bytes(kPath);
+
+    // No comment is lost: every comment text of the input is in the written text, apart from
+    // commented-out values equal to their key's value (a rewritten section takes the comments of
+    // its new lines in place of its old ones).
+    if (!rewrote) {
+      const std::multiset<std::string> written = CommentTexts(first);
+      for (const std::string& comment : CommentTexts(input)) {
+        if (written.count(comment) == 0 && !IsActiveValue(first, comment, ini.CaseSensitive()))
+          ADD_FAILURE() << "comment \"" << Escaped(comment) << "\" lost";
+      }
+    }
 
     TStreamIniFile again(files, true);
     again.LoadFromFile(kPath);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -65,23 +69,35 @@ TEST(IniCommentLayout, BlocksLandWhereTheyBelongAndGiveTheTextBack) {
 }
 
 TEST(IniCommentLayout, EntriesAsTheIniStoreReadsThem) {
+  // Lines that are no entry (before the first header, or without "=") stay, as they stand, with the
+  // comments of the next key.
   const TIniLayout layout = LayOutIni({"orphan=1", "  [ s ]  ", " a = b = c ", "no value", "; c", "  x=  "});
+  EXPECT_EQ(layout.Header, (Lines{"orphan=1"}));
   ASSERT_EQ(layout.Sections.size(), 1u);
   EXPECT_EQ(layout.Sections[0].Name, "s");
   ASSERT_EQ(layout.Sections[0].Keys.size(), 2u);
   EXPECT_EQ(layout.Sections[0].Keys[0].Value, "b = c");
   EXPECT_EQ(layout.Sections[0].Keys[1].Name, "x");
   EXPECT_EQ(layout.Sections[0].Keys[1].Value, "");
-  EXPECT_EQ(layout.Sections[0].Keys[1].Above, (Lines{"; c"}));
+  EXPECT_EQ(layout.Sections[0].Keys[1].Above, (Lines{"no value", "; c"}));
 }
 
-TEST(IniCommentLayout, GlobalSectionLeavesItsCommentsToTheBlockBefore) {
-  // The registry keeps the file's block under "_comment_$_global": a section of that name has none.
-  const Lines text = {"; soubor", "", "; nad Global", "[Global]", "a=1"};
+TEST(IniCommentLayout, HeaderCommentsAndUnplacedLinesComeBack) {
+  const Lines text = {"stray",       "; directly above dirs", "[dirs] ; paths", "local=C:\\Kvela", "no value",
+                      "; end of dirs", "[ dates ]#filled in", "check=1",      "tail without value"};
   const TIniLayout layout = LayOutIni(text);
-  EXPECT_EQ(layout.Header, (Lines{"; soubor", "", "; nad Global"}));
-  EXPECT_TRUE(layout.Sections[0].Above.empty());
-  EXPECT_EQ(IniLayoutLines(layout), text);
+  EXPECT_EQ(layout.Header, (Lines{"stray"}));  // an unplaced line divides like a blank line
+  ASSERT_EQ(layout.Sections.size(), 2u);
+  EXPECT_EQ(layout.Sections[0].Above, (Lines{"; directly above dirs"}));
+  EXPECT_EQ(layout.Sections[0].Name, "dirs");
+  EXPECT_EQ(layout.Sections[0].HeaderComment, " ; paths");
+  EXPECT_EQ(layout.Sections[0].Trailing, (Lines{"no value"}));
+  EXPECT_EQ(layout.Sections[1].Above, (Lines{"; end of dirs"}));
+  EXPECT_EQ(layout.Sections[1].Name, "dates");
+  EXPECT_EQ(layout.Sections[1].HeaderComment, "#filled in");
+  Lines back = text;
+  back[6] = "[dates]#filled in";  // the name is written trimmed
+  EXPECT_EQ(IniLayoutLines(layout), back);
 }
 
 TEST(RegistryConfig, TakesOverAnIniTextAndGivesTheSameTextBack) {
@@ -113,6 +129,40 @@ TEST(RegistryConfig, TakesOverAnIniTextAndGivesTheSameTextBack) {
   Lines sections;
   again.ReadSections(sections);
   EXPECT_EQ(sections, (Lines{"dates", "dirs"}));
+}
+
+TEST(RegistryConfig, GlobalSectionKeepsItsCommentsApartFromTheFiles) {
+  // "_comment_$_global" holds the file's comments; a section named "global" (the name SelectSection
+  // gives "global") and one named "global$" keep theirs under names of their own.
+  const Lines text = {"; file",   "",    "; about Global", "[Global] ; what a facade selects", "a=1",
+                      "; about global$", "[global$]", "b=2"};
+  MemoryRegistryTree tree;
+  {
+    TRegistryConfig config(Shared(tree));
+    config.LoadFromLines(text);
+    EXPECT_EQ(SavedLines(config), text);
+    config.UpdateFile();
+  }
+  ASSERT_NE(tree.Find("", "_comment_$_global"), nullptr);
+  EXPECT_EQ(*tree.Find("", "_comment_$_global"), TConfigValue::OfLines({"; file", ""}));
+  for (int pass = 0; pass < 2; ++pass) {
+    TRegistryConfig again(Shared(tree));
+    const Lines saved = SavedLines(again);
+    EXPECT_EQ(saved, text) << "round trip " << pass;
+    again.LoadFromLines(saved);
+    again.UpdateFile();
+  }
+
+  MemoryFileStore files;
+  TConfig config(files);
+  config.OpenRegistry(Shared(tree));
+  config.SelectSection("global");
+  EXPECT_EQ(config.GetSection(), "Global");
+  config.WriteString("a", "changed");
+  config.EraseSection(config.GetSection());
+  Lines saved;
+  config.SaveToLines(saved);
+  EXPECT_EQ(saved, (Lines{"; file", "", "; about global$", "[global$]", "b=2"}));
 }
 
 TEST(RegistryConfig, ValuesAreReadByKind) {
@@ -186,6 +236,109 @@ TEST(RegistryConfig, UpdateWritesOnlyWhatChangedAndDeletesWhatWent) {
   EXPECT_EQ(tree.Values("a")->size(), 1u);
   EXPECT_FALSE(tree.Find("", "_comment_$_a"));
   EXPECT_EQ(SavedLines(TRegistryConfig(Shared(tree))), (Lines{"[a]", "n=new"}));
+}
+
+// The registry over a memory tree, refusing the calls named in Refused ("write a/k", "delete a/k",
+// "create b", "erase b", "empty") until it is healed, as a key that another program holds.
+class RefusingRegistryTree final : public IRegistryTree {
+public:
+  explicit RefusingRegistryTree(MemoryRegistryTree& tree) : tree_(tree) {}
+  std::set<std::string> Refused;
+  bool Healed = false;
+
+  bool ListSections(std::vector<std::string>& names) override { return tree_.ListSections(names); }
+  bool ReadValues(std::string_view s, std::vector<TRegistryEntry>& v) override { return tree_.ReadValues(s, v); }
+  bool CreateSection(std::string_view s) override { return Allows("create " + std::string(s)) && tree_.CreateSection(s); }
+  bool WriteValue(std::string_view s, std::string_view n, const TConfigValue& v) override {
+    return Allows("write " + Path(s, n)) && Allows("create " + std::string(s)) && tree_.WriteValue(s, n, v);
+  }
+  bool DeleteValue(std::string_view s, std::string_view n) override {
+    return Allows("delete " + Path(s, n)) && tree_.DeleteValue(s, n);
+  }
+  bool DeleteSection(std::string_view s) override { return Allows("erase " + std::string(s)) && tree_.DeleteSection(s); }
+  bool DeleteAll() override { return Allows("empty") && tree_.DeleteAll(); }
+
+private:
+  static std::string Path(std::string_view section, std::string_view name) {
+    return std::string(section) + "/" + std::string(name);
+  }
+  bool Allows(const std::string& call) const { return Healed || Refused.count(call) == 0; }
+  MemoryRegistryTree& tree_;
+};
+
+// Everything a tree holds, in an order that does not depend on the order of the calls.
+std::map<std::string, std::map<std::string, TConfigValue>> Contents(const MemoryRegistryTree& tree) {
+  std::map<std::string, std::map<std::string, TConfigValue>> contents;
+  for (const TRegistryEntry& entry : tree.RootValues) contents["<root>"].emplace(entry.Name, entry.Value);
+  for (const MemoryRegistryTree::Key& key : tree.Sections) {
+    auto& values = contents["[" + key.Name + "]"];
+    for (const TRegistryEntry& entry : key.Values) values.emplace(entry.Name, entry.Value);
+  }
+  return contents;
+}
+
+TEST(RegistryConfig, WhatTheRegistryRefusedIsWrittenAtTheNextUpdate) {
+  struct RefusedCase {
+    const char* name;
+    Lines start;
+    std::function<void(TRegistryConfig&)> change;
+    std::set<std::string> refused;
+    bool differsUntilHealed;
+  };
+  const RefusedCase cases[] = {
+      {"a value write", {"[a]", "k=1"},
+       [](TRegistryConfig& c) {
+         c.WriteString("a", "k", "2");
+         c.WriteString("a", "j", "3");
+       },
+       {"write a/k"}, true},
+      {"a value deletion", {"[a]", "k=1", "j=2"}, [](TRegistryConfig& c) { c.DeleteKey("a", "k"); }, {"delete a/k"}, true},
+      {"a value deleted and written again: only the write counts", {"[a]", "k=1"},
+       [](TRegistryConfig& c) {
+         c.DeleteKey("a", "k");
+         c.WriteString("a", "k", "5");
+       },
+       {"delete a/k"}, false},
+      {"an erased section", {"[a]", "k=1", "[b]", "x=1"}, [](TRegistryConfig& c) { c.EraseSection("b"); }, {"erase b"},
+       true},
+      {"an erased section written anew waits for its old key to go", {"[b]", "x=1", "y=2"},
+       [](TRegistryConfig& c) {
+         c.EraseSection("b");
+         c.WriteString("b", "z", "3");
+       },
+       {"erase b"}, true},
+      {"a new section whose key cannot be created", {"[a]", "k=1"}, [](TRegistryConfig& c) { c.WriteString("c", "k", "1"); },
+       {"create c"}, true},
+      {"a take-over whose emptying of the key was refused", {"[old]", "o=1"},
+       [](TRegistryConfig& c) { c.LoadFromLines({"; new", "[n]", "v=1"}); }, {"empty"}, true},
+  };
+  for (const RefusedCase& c : cases) {
+    MemoryRegistryTree healthy;
+    MemoryRegistryTree refusing;
+    for (MemoryRegistryTree* tree : {&healthy, &refusing}) {
+      TRegistryConfig seed(Shared(*tree));
+      seed.LoadFromLines(c.start);
+      seed.UpdateFile();
+    }
+    {
+      TRegistryConfig config(Shared(healthy));
+      c.change(config);
+      config.UpdateFile();
+    }
+    auto tree = std::make_unique<RefusingRegistryTree>(refusing);
+    RefusingRegistryTree& refusals = *tree;
+    refusals.Refused = c.refused;
+    TRegistryConfig config(std::move(tree));
+    c.change(config);
+    config.UpdateFile();
+    EXPECT_EQ(Contents(refusing) != Contents(healthy), c.differsUntilHealed) << c.name;
+    config.UpdateFile();  // still refused: nothing is lost by trying again
+    refusals.Healed = true;
+    config.UpdateFile();
+    EXPECT_EQ(Contents(refusing), Contents(healthy)) << c.name;
+    config.UpdateFile();  // nothing left over that would undo it
+    EXPECT_EQ(Contents(refusing), Contents(healthy)) << c.name;
+  }
 }
 
 TEST(RegistryConfig, SectionsAndKeys) {

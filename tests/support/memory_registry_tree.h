@@ -1,7 +1,7 @@
 #pragma once
 // IRegistryTree in memory for tests: the root's values and one level of sections, kept in the order
 // they were created (the Windows registry lists subkeys alphabetically; tests that care sort). Names
-// compare exactly. Every call that changes something is counted.
+// compare exactly. Every call that changes something is counted; deleting what is not there succeeds.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -71,24 +71,22 @@ public:
   bool DeleteValue(std::string_view section, std::string_view name) override {
     ++Deletes;
     std::vector<TRegistryEntry>* values = Values(section);
-    if (values == nullptr) return false;
+    if (values == nullptr) return true;
     const auto it = std::find_if(values->begin(), values->end(), [&](const TRegistryEntry& e) { return e.Name == name; });
-    if (it == values->end()) return false;
-    values->erase(it);
+    if (it != values->end()) values->erase(it);
     return true;
   }
   bool DeleteSection(std::string_view section) override {
     ++Deletes;
     const auto it = std::find_if(Sections.begin(), Sections.end(), [&](const Key& k) { return k.Name == section; });
-    if (it == Sections.end()) return false;
-    Sections.erase(it);
+    if (it != Sections.end()) Sections.erase(it);
     return true;
   }
   bool DeleteAll() override {
     ++Deletes;
     RootValues.clear();
     Sections.clear();
-    return Exists;
+    return true;
   }
 };
 

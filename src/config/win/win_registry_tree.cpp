@@ -168,24 +168,34 @@ bool TWinRegistryTree::WriteValue(std::string_view section, std::string_view nam
                         static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
 }
 
+namespace {
+
+// A deletion is done when it succeeded or found nothing to delete.
+bool Deleted(LSTATUS status) { return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND; }
+
+}  // namespace
+
 bool TWinRegistryTree::DeleteValue(std::string_view section, std::string_view name) {
   TRegistryKey key;
-  if (RegOpenKeyExW(root_, SectionPath(section).c_str(), 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS) return false;
-  return RegDeleteValueW(key.get(), AnsiToWide(name).c_str()) == ERROR_SUCCESS;
+  const LSTATUS opened = RegOpenKeyExW(root_, SectionPath(section).c_str(), 0, KEY_SET_VALUE, key.put());
+  if (opened != ERROR_SUCCESS) return opened == ERROR_FILE_NOT_FOUND;
+  return Deleted(RegDeleteValueW(key.get(), AnsiToWide(name).c_str()));
 }
 
 bool TWinRegistryTree::DeleteSection(std::string_view section) {
   if (section.empty()) return false;  // the root is not a section
   TRegistryKey key;
-  if (RegOpenKeyExW(root_, SectionPath("").c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS) return false;
-  return RegDeleteTreeW(key.get(), AnsiToWide(section).c_str()) == ERROR_SUCCESS;
+  const LSTATUS opened = RegOpenKeyExW(root_, SectionPath("").c_str(), 0, KEY_ALL_ACCESS, key.put());
+  if (opened != ERROR_SUCCESS) return opened == ERROR_FILE_NOT_FOUND;
+  return Deleted(RegDeleteTreeW(key.get(), AnsiToWide(section).c_str()));
 }
 
 bool TWinRegistryTree::DeleteAll() {
   TRegistryKey key;
-  if (RegOpenKeyExW(root_, SectionPath("").c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS) return false;
+  const LSTATUS opened = RegOpenKeyExW(root_, SectionPath("").c_str(), 0, KEY_ALL_ACCESS, key.put());
+  if (opened != ERROR_SUCCESS) return opened == ERROR_FILE_NOT_FOUND;
   // Without a subkey name the call empties the key itself and keeps it.
-  return RegDeleteTreeW(key.get(), nullptr) == ERROR_SUCCESS;
+  return Deleted(RegDeleteTreeW(key.get(), nullptr));
 }
 
 void OpenRegistryConfig(TConfig& config, HKEY root, const std::string& keyPath) {
