@@ -112,7 +112,13 @@ TEST(BatchStandIn, DISABLED_RecordAndExit) {
   for (int i = 1; i < count; ++i) line += " | " + WideToUtf8(argv[i]);
   LocalFree(argv);
   const std::string starts = ReadFileBytes(dir + L"\\starts.txt").value_or("");
-  ASSERT_TRUE(WriteFileBytes(dir + L"\\starts.txt", starts + line + "\n"));
+  // The test reads the file while it waits for the starts: a write that meets its read is made again.
+  bool recorded = false;
+  for (int attempt = 0; attempt < 200 && !recorded; ++attempt) {
+    recorded = WriteFileBytes(dir + L"\\starts.txt", starts + line + "\n");
+    if (!recorded) Sleep(20);
+  }
+  ASSERT_TRUE(recorded);
 
   // The setup dialog's part: the user enters another network folder and the batch file is written
   // anew while cmd waits for this program.
