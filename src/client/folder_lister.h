@@ -13,6 +13,7 @@
 constexpr uint32_t ListingFileNotFound = 2;   // nothing matched the pattern
 constexpr uint32_t ListingPathNotFound = 3;   // the folder does not exist (or vanished)
 constexpr uint32_t ListingNoMoreFiles = 18;   // the normal end of a listing
+constexpr uint32_t ListingCancelled = 1223;   // not listed: the scan was stopped before this folder
 
 class IFolderLister {
 public:

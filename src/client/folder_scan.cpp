@@ -132,6 +132,10 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
   while (!pending.empty()) {
     const TPair pair = std::move(pending.back());
     pending.pop_back();
+    if (Stopped && Stopped()) {
+      FailedListings.push_back({pair.Network, ListingCancelled});
+      break;
+    }
     subfolders.clear();
     ScanPair(pair.Local, pair.Network, pair.LocalLinked, subfolders);
     const std::wstring localBase = AddBackslashW(pair.Local);

@@ -4,6 +4,7 @@
 // number and size of the files to copy. The progress window owns (or derives from) a TFolderScan
 // and shows its progress through IScanProgress.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
   // Inputs: the configured network folder (8-bit) and the lines of the skip-list file.
   std::string NetworkRoot;
   std::vector<std::string> SkipList;
+  // Asked before each folder is listed; true ends the scan there (nobody waits for it any more).
+  // The first folder left unlisted counts as a failed listing, so that the snapshot is never taken
+  // for a whole one. Called on the scan's thread; empty: the scan runs to its end.
+  std::function<bool()> Stopped;
 
   // The snapshot. DirContents holds one entry per scanned network folder, a folder before its
   // subfolders; DeleteList the local paths of the files that the network lacks, each built from

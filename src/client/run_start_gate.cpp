@@ -18,3 +18,8 @@ bool TRunStartGate::Wait() {
   settled_.wait(lock, [this] { return state_ != TState::Waiting; });
   return state_ == TState::Open;
 }
+
+bool TRunStartGate::Cancelled() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return state_ == TState::Cancelled;
+}

@@ -16,6 +16,8 @@ public:
   void Cancel();
   // Waits until the gate is opened (true) or cancelled (false); the first of the two holds.
   [[nodiscard]] bool Wait();
+  // True once the gate has been cancelled; does not wait.
+  [[nodiscard]] bool Cancelled();
 
 private:
   enum class TState { Waiting, Open, Cancelled };

@@ -58,7 +58,7 @@ std::string EscapeBatchLine(std::string_view line) {
 bool BuildStartLines(const std::string& programPath, const std::string& arguments, bool wait,
                      std::vector<std::string>& lines, ICurrentFolders& folders) {
   if (!FitsPath(programPath) || HasControl(arguments)) return false;
-  // Lines 6 and 22 wait, so that the exit code tested next is the client's.
+  // The client's starts wait, so that the exit code tested next is the client's.
   const std::string_view startWord = wait ? "start /WAIT " : "start ";
 
   const bool unc = programPath.size() >= 2 && programPath[0] == '\\' && programPath[1] == '\\';
@@ -90,10 +90,15 @@ std::optional<TBatchValue> UncarriedBatchValue(const TClientBatch& batch) {
 
 std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentFolders& folders) {
   const std::string client = batch.TargetDir + "\\KvelaClient.exe";
+  const std::string previous = batch.TargetDir + "\\KvelaClient.UPD_OLD";
   std::vector<std::string> lines = {
       "@echo off",
       EscapeBatchLine("echo Podpora lokalniho klienta Kvely, v1.0  " + OneLine(batch.CopyrightNotice)),
       "echo.",
+      // A live update that the power cut between its two renames left without a program file: the
+      // previous program goes back.
+      EscapeBatchLine("if not exist \"" + client + "\" if exist \"" + previous + "\" ren \"" + previous +
+                      "\" KvelaClient.exe"),
       "",
       ":START",
   };
@@ -119,7 +124,11 @@ std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentF
     return std::nullopt;
   lines.insert(lines.end(), {"goto KONEC", "", ":MODE2"});
   if (!BuildStartLines(client, "/edit", true, lines, folders)) return std::nullopt;
-  lines.insert(lines.end(), {"goto START", "", ":KONEC", ""});
+  // cmd reads the file line by line at byte offsets, and the setup dialog may rewrite it meanwhile:
+  // the way back to the start is read with the line that waits for the dialog, and the jump finds
+  // its label in whatever text the file then holds.
+  lines.back() += " & goto START";
+  lines.insert(lines.end(), {"", ":KONEC", ""});
 
   std::string text;
   for (const std::string& line : lines) {

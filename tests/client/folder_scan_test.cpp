@@ -281,6 +281,28 @@ TEST_P(FolderScanMethodTest, FailedNetworkListingSchedulesNoDeletionAnywhere) {
   }
 }
 
+// Nobody waits for the scan any more: it lists no further folder, and the snapshot it leaves is
+// never taken for a whole one.
+TEST_P(FolderScanMethodTest, StoppedScanListsNoFurtherFolderAndSchedulesNoDeletion) {
+  FakeFolderLister files;
+  files.AddFile(Network + L"\\a.txt", 1, Noon);
+  files.AddFile(Network + L"\\Sub\\s.txt", 2, Noon);
+  files.AddFile(Network + L"\\Sub\\Deeper\\d.txt", 2, Noon);
+  files.AddFile(Local + L"\\surplus.txt", 1, Noon);
+  RecordedProgress progress;
+  const std::unique_ptr<TFolderScan> scan = MakeFolderScan(GetParam(), files, progress);
+  scan->NetworkRoot = "N:\\Kvela";
+  int asked = 0;
+  scan->Stopped = [&asked] { return ++asked > 1; };  // stopped while the first folder was listed
+  scan->ScanFolder(Local, Network);
+  EXPECT_EQ(asked, 2);
+  for (const std::wstring& listed : files.Listings) EXPECT_EQ(listed.find(L"Sub"), std::wstring::npos);
+  ASSERT_EQ(scan->FailedListings.size(), 1u);
+  EXPECT_EQ(scan->FailedListings[0].Folder, Network + L"\\Sub");
+  EXPECT_EQ(scan->FailedListings[0].Error, ListingCancelled);
+  EXPECT_TRUE(scan->DeleteList.empty());
+}
+
 TEST_P(FolderScanMethodTest, SkippedFolderIsNeitherScannedNorCleaned) {
   FakeFolderLister files;
   files.AddFile(Network + L"\\Reports\\r.txt", 1, Noon);

@@ -127,6 +127,8 @@ TEST(BuildClientBatch, LocalFolderWithoutBlanksAndUncNetwork) {
                        "@echo off",
                        "echo Podpora lokalniho klienta Kvely, v1.0  (c) projekt KvelaClient",
                        "echo.",
+                       "if not exist \"C:\\Kvela\\KvelaClient.exe\" if exist \"C:\\Kvela\\KvelaClient.UPD_OLD\" ren "
+                       "\"C:\\Kvela\\KvelaClient.UPD_OLD\" KvelaClient.exe",
                        "",
                        ":START",
                        "start /WAIT C:\\Kvela\\KvelaClient.exe /useerrorlevel",
@@ -145,8 +147,7 @@ TEST(BuildClientBatch, LocalFolderWithoutBlanksAndUncNetwork) {
                        "goto KONEC",
                        "",
                        ":MODE2",
-                       "start /WAIT C:\\Kvela\\KvelaClient.exe /edit",
-                       "goto START",
+                       "start /WAIT C:\\Kvela\\KvelaClient.exe /edit & goto START",
                        "",
                        ":KONEC",
                        "",
@@ -166,6 +167,9 @@ TEST(BuildClientBatch, LocalFolderWithBlanksAndNoParameters) {
                        "@echo off",
                        "echo Podpora lokalniho klienta Kvely, v1.0  Firma s.r.o.",
                        "echo.",
+                       "if not exist \"C:\\Program Files\\Kvela\\KvelaClient.exe\" if exist "
+                       "\"C:\\Program Files\\Kvela\\KvelaClient.UPD_OLD\" ren \"C:\\Program Files\\Kvela\\KvelaClient.UPD_OLD\" "
+                       "KvelaClient.exe",
                        "",
                        ":START",
                        "C:",
@@ -190,8 +194,7 @@ TEST(BuildClientBatch, LocalFolderWithBlanksAndNoParameters) {
                        ":MODE2",
                        "C:",
                        "CD \\Program Files\\Kvela",
-                       "start /WAIT KvelaClient.exe /edit",
-                       "goto START",
+                       "start /WAIT KvelaClient.exe /edit & goto START",
                        "",
                        ":KONEC",
                        "",
@@ -204,6 +207,23 @@ TEST(BuildClientBatch, NoticeIsEchoedAsText) {
       BuildClientBatch({"C:\\K", "C:\\K", "K:\\N", "KvelaGen.exe", "", "(c) A & B <web>\r\n100%"}, folders);
   ASSERT_TRUE(text.has_value());
   EXPECT_NE(text->find("\r\necho Podpora lokalniho klienta Kvely, v1.0  (c) A ^& B ^<web^>  100%%\r\necho.\r\n"),
+            std::string::npos)
+      << *text;
+}
+
+// The repair line and the way back after the dialog are the batch file's own commands: a folder's
+// "&" or "%" inside them stays part of the name.
+TEST(BuildClientBatch, FolderCharactersStayTextInTheLinesAroundTheClient) {
+  FakeFolders folders;
+  const auto text =
+      BuildClientBatch({"C:\\A&B 100%", "C:\\A&B 100%", "K:\\N", "KvelaGen.exe", "", ""}, folders);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_NE(text->find("\r\nif not exist \"C:\\A&B 100%%\\KvelaClient.exe\" if exist \"C:\\A&B 100%%\\KvelaClient.UPD_OLD\" "
+                       "ren \"C:\\A&B 100%%\\KvelaClient.UPD_OLD\" KvelaClient.exe\r\n"),
+            std::string::npos)
+      << *text;
+  EXPECT_NE(text->find("\r\n:MODE2\r\nC:\r\nCD \\A^&B 100%%\r\nstart /WAIT KvelaClient.exe /edit & goto START\r\n\r\n"
+                       ":KONEC\r\n"),
             std::string::npos)
       << *text;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "support/small_program.h"
 
@@ -80,6 +81,59 @@ TEST(CheckProgramImage, JudgesHeadersAndLength) {
     c.change(bytes);
     EXPECT_EQ(CheckProgramImage(bytes), c.expected) << c.name;
   }
+}
+
+// A large program file read piece by piece: the headers of SmallProgram, its last section grown to
+// the file's size, and zeros behind the headers. Counts what the check reads.
+class LargeProgram final : public IProgramBytes {
+public:
+  explicit LargeProgram(uint64_t size) : size_(size), head_(SmallProgram()) {
+    Put(head_, kSections + 40 + 16, static_cast<uint32_t>(size - 0x600), 4);
+  }
+  uint64_t Size() const noexcept override { return size_; }
+  bool Read(uint64_t offset, size_t count, std::string& bytes) noexcept override {
+    read_ += count;
+    bytes.assign(count, '\0');
+    for (size_t i = 0; i < count && offset + i < head_.size(); ++i) bytes[i] = head_[static_cast<size_t>(offset) + i];
+    return offset + count <= size_;
+  }
+  uint64_t BytesRead() const { return read_; }
+
+private:
+  uint64_t size_;
+  std::string head_;
+  uint64_t read_ = 0;
+};
+
+TEST(CheckProgramImage, ReadsOnlyTheHeaders) {
+  LargeProgram whole(uint64_t{3} << 30);
+  EXPECT_EQ(CheckProgramImage(whole), TProgramImage::Complete);
+  EXPECT_LE(whole.BytesRead(), 0x400u) << "a 3 GiB program is judged by its headers";
+
+  // The same headers over a file one byte shorter than the last section.
+  class Shorter final : public IProgramBytes {
+  public:
+    explicit Shorter(LargeProgram& file) : file_(file) {}
+    uint64_t Size() const noexcept override { return file_.Size() - 1; }
+    bool Read(uint64_t offset, size_t count, std::string& bytes) noexcept override {
+      return file_.Read(offset, count, bytes);
+    }
+
+  private:
+    LargeProgram& file_;
+  };
+  LargeProgram cut(uint64_t{3} << 30);
+  Shorter shorter(cut);
+  EXPECT_EQ(CheckProgramImage(shorter), TProgramImage::Truncated);
+}
+
+TEST(CheckProgramImage, AnUnreadableHeaderIsNotTakenForAProgram) {
+  class Unreadable final : public IProgramBytes {
+  public:
+    uint64_t Size() const noexcept override { return 0x800; }
+    bool Read(uint64_t, size_t, std::string&) noexcept override { return false; }
+  } unreadable;
+  EXPECT_EQ(CheckProgramImage(unreadable), TProgramImage::NotAProgram);
 }
 
 }  // namespace

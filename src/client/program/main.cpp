@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <optional>
 
 #include "client/entry_sequence.h"
 #include "client/live_update.h"
@@ -10,24 +11,35 @@
 #include "client/win/win_run_modes.h"
 #include "system/win/ansi.h"
 #include "system/win/process_facts.h"
+#include "system/win/win_file_store.h"
 #include "system/win/windows_version.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   InitWindowsVersionClass();
+  std::optional<TWinLiveUpdatePlatform> liveUpdate;
   try {
     // A new version of this program beside it takes over before anything else runs; this process
     // then only hands the new program's exit code back to its caller.
-    TWinLiveUpdatePlatform liveUpdate;
-    if (const auto code = LiveUpdateStartup(liveUpdate)) return static_cast<int>(*code);
-  } catch (const std::exception&) {
+    liveUpdate.emplace();
+    if (const auto code = LiveUpdateStartup(*liveUpdate)) return static_cast<int>(*code);
+  } catch (const std::exception& error) {
     // Nothing could be done about an update; the program goes on as it is.
+    liveUpdate.reset();
+    try {
+      WinFileStore files;
+      LogLiveUpdateError(files, OwnProgramPath(), LocalNow(), error.what());
+    } catch (const std::exception&) {
+    }
   }
   try {
     // The process-wide values, one instance shared by the environment and the run modes.
     TClientState state;
     TWinClientEnvironment env(state);
     TWinRunModes modes(state, HasSwitch("useerrorlevel"));
-    return RunEntrySequence(env, modes, HasSwitch("edit"));
+    const int code = RunEntrySequence(env, modes, HasSwitch("edit"));
+    // This start went well: a previous program kept from an earlier update is no longer needed.
+    if (liveUpdate) LiveUpdateAfterStart(*liveUpdate);
+    return code;
   } catch (const std::exception& error) {
     // An error nobody expected: show it like any application error, and let a calling batch file
     // fall back to the network copy, whose state does not depend on this workstation.

@@ -10,6 +10,7 @@
 #include "client/client_ini_layout.h"
 #include "client/start_lines.h"
 #include "client/update_log.h"
+#include "client/win/install_program_file.h"
 #include "client/win/msg_box.h"
 #include "config/config.h"
 #include "files/win/file_facts.h"
@@ -166,6 +167,20 @@ void MakeShortcut(const std::string& target, const std::string& linkPath, const 
   }
 }
 
+// Only what did not go as usual reaches the installed client's log.
+void ReportProgramInstall(const std::string& target, TProgramInstall result, const std::string& clientExe) {
+  std::string text;
+  if (result == TProgramInstall::LeftAsUpdate) {
+    text = "KvelaClient.exe in use: the new program waits as \"" + PendingUpdatePath(clientExe) + "\"";
+  } else if (result == TProgramInstall::Failed) {
+    text = "KvelaClient.exe not installed: the copy of the program failed";
+  } else {
+    return;
+  }
+  WinFileStore files;
+  WriteUpdateLogAt(files, target + "\\KvelaClient.log", LocalNow(), text);
+}
+
 void TellInstalledElsewhere(const std::string& target) {
   const std::wstring text = Utf8ToWide("Klient byl nastaven do složky\r\n") + AnsiToWide(target) +
                             Utf8ToWide(", \r\n"
@@ -190,7 +205,7 @@ void InstallClient(TClientState& state, const std::string& localDir, const std::
   bool configurationCopied = false;
   if (elsewhere || LowerCaseCz(ExtractName(ownPath)) != "kvelaclient.exe") {
     state.ClientIniPath = target + "\\" + ClientIni::FileName;
-    (void)CopyFile64(PlatformPath(ownPath), PlatformPath(clientExe));
+    ReportProgramInstall(target, InstallProgramFile(ownPath, clientExe), clientExe);
     configurationCopied = CopyFile64(PlatformPath(ownIni), PlatformPath(state.ClientIniPath));
   }
 

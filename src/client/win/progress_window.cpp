@@ -32,6 +32,8 @@ constexpr UINT kHideMessage = WM_APP + 1;
 constexpr UINT kRefreshMessage = WM_APP + 2;
 // Posted by the run's thread as its last act.
 constexpr UINT kRunEndedMessage = WM_APP + 3;
+// How long a process whose window went before the run began waits for the scan to stop.
+constexpr unsigned long kStoppedScanWaitMs = 2000;
 // The icon resource of the program file; a program without one shows the system's.
 constexpr int kProgramIconId = 1;
 
@@ -386,6 +388,8 @@ void TForm1::ShowProgress(const TProgressValues& values, unsigned fields) {
 
 void TForm1::StartRun() {
   Sync.AwaitStart = [this] { return startGate_.Wait(); };
+  // A window that goes before the start stops the scan at its next folder: nobody waits for it.
+  Sync.Stopped = [this] { return startGate_.Cancelled(); };
   const HWND window = window_;
   try {
     runThread_ = std::thread([this, window] {
@@ -431,21 +435,32 @@ void TForm1::RunEnded() {
   if (window_ != nullptr && !destroying_) DestroyWindow(window_);
 }
 
-void TForm1::WaitForRun() noexcept {
-  if (!runThread_.joinable()) return;
+void TForm1::WaitForRun() noexcept { (void)WaitForRunEnd(INFINITE); }
+
+bool TForm1::WaitForRunEnd(unsigned long timeoutMs) noexcept {
+  if (!runThread_.joinable()) return true;
   // The run may be sending to this thread's window (the hide): answer while waiting.
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   while (!runDone_) {
+    if (timeoutMs != INFINITE && GetTickCount64() >= deadline) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
   runThread_.join();
+  return true;
 }
 
 void TForm1::ShowErrorNow(std::exception_ptr error) noexcept {
   showingError_ = true;
   ShowErrorBox(error);
   showingError_ = false;
+}
+
+void TForm1::CancelStart() {
+  started_ = true;
+  startGate_.Cancel();
+  if (window_ != nullptr) KillTimer(window_, kStartTimerId);
 }
 
 void TForm1::URLLabel1Click() {
@@ -461,6 +476,8 @@ void TForm1::HandleError(std::exception_ptr error) noexcept {
   }
   // Set before the box: a close while it is open ends the loop with this code.
   exitCode_ = ExitStartNetwork;
+  // The box runs a message loop of its own, in which the start timer would still fire.
+  if (!started_) CancelStart();
   ShowErrorNow(error);
   if (window_ != nullptr && !destroying_)
     DestroyWindow(window_);
@@ -597,5 +614,10 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   form.Show();
   // The window decides the code; a quit message that someone else posted carries none of its own.
   if (!RunMessageLoop()) return ExitStartNetwork;
-  return form.ExitCode();
+  const int code = form.ExitCode();
+  // A run that never began leaves only its scan, which stops at its next folder. One that hangs in
+  // a listing of a share that does not answer would keep the process alive without a window: the
+  // process ends here instead. The scan has written nothing, and holds nothing that must be undone.
+  if (form.RunCancelled() && !form.WaitForRunEnd(kStoppedScanWaitMs)) ExitProcess(static_cast<UINT>(code));
+  return code;
 }

@@ -59,6 +59,17 @@ public:
   // Called on the window's thread by its timer while the run goes on.
   void RefreshFromRun();
 
+  // An error raised on the window's thread (by a message handler): handed to the run when one is
+  // going on, else shown at once, after which the window closes. Shown before the run began, it
+  // cancels the run's start first: nothing is copied, deleted or started behind the box.
+  void HandleError(std::exception_ptr error) noexcept;
+  // True once the run can no longer begin (the window went, or an error came, first): only its
+  // scan, which reads, may still be going on.
+  [[nodiscard]] bool RunCancelled() noexcept { return startGate_.Cancelled(); }
+  // Waits up to the time for the run's thread to end, answering the messages it sends; true once
+  // it has ended.
+  [[nodiscard]] bool WaitForRunEnd(unsigned long timeoutMs) noexcept;
+
   // Puts the footer at its place for the current height.
   void PlaceFooter();
   // Switch between the collapsed window and a phase panel; opening takes the totals the run
@@ -76,8 +87,8 @@ private:
   // The run's thread has ended: shows its error, if any, and closes the window with the exit code.
   void RunEnded();
   void URLLabel1Click();
-  // An error raised by a message handler: handed to the run when one is going on, else shown.
-  void HandleError(std::exception_ptr error) noexcept;
+  // The start timer has not fired yet: it never will, and the run ends after its scan.
+  void CancelStart();
   // Shows the error in the application's error box and waits for the user.
   void ShowErrorNow(std::exception_ptr error) noexcept;
   void ShowProgress(const TProgressValues& values, unsigned fields) override;
@@ -99,7 +110,9 @@ private:
   void RepaintAll();
   [[nodiscard]] static uint64_t Now() noexcept;
 
-  HWND window_ = nullptr;
+  // Written on the window's thread, read by the run's thread when it asks the window to refresh or
+  // to hide.
+  std::atomic<HWND> window_{nullptr};
   int dpi_ = Form1::DesignDpi;
   TFontHandle font_;
   TFontHandle boldFont_;

@@ -22,8 +22,13 @@ public:
   IFileStore& Files() override { return files_; }
   TLocalTime Now() override;
   bool FileExists(const std::string& path) override;
-  bool RenameFile(const std::string& from, const std::string& to, bool replaceExisting) override;
-  bool RemoveFile(const std::string& path) override;
+  TReadResult CheckProgram(const std::string& path, TProgramImage& image) override;
+  TFileStep RenameFile(const std::string& from, const std::string& to, bool replaceExisting) override;
+  TFileStep RemoveFile(const std::string& path) override;
+  void ClearReadOnly(const std::string& path) override;
+  std::string CreateReadySignal() override;
+  bool ReadySignalled(const std::string& token) override;
+  void SignalReady(const std::string& token) override;
   std::optional<unsigned long> RunAndWait(const std::string& program, const std::string& parameters,
                                           const std::string& folder) override;
   void Sleep(unsigned long milliseconds) override { sleep_(milliseconds); }
@@ -35,4 +40,10 @@ private:
   std::function<void(unsigned long)> sleep_;
   WinFileStore files_;
   TKernelHandle claim_;  // a mutex held while this process swaps the program file
+  TKernelHandle ready_;  // the signal of the child this process started last
+  std::string readyToken_;
+  unsigned signals_ = 0;
 };
+
+// The name of the event behind a ready signal's token.
+[[nodiscard]] std::wstring ReadySignalName(const std::string& token);

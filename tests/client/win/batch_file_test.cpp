@@ -6,9 +6,13 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
+#include "client/start_lines.h"
+#include "files/win/host_file_tools.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
@@ -19,6 +23,65 @@ namespace {
 // The folder of starts.txt (what the stand-ins record) and codes.txt (their exit codes, one a line,
 // taken from the top).
 constexpr wchar_t kStandInVariable[] = L"KVELA_TEST_STAND_IN";
+// Set for a client stand-in that plays the setup dialog when started with /edit: the network folder
+// the user enters, with which the batch file is written anew.
+constexpr wchar_t kEditNetworkVariable[] = L"KVELA_TEST_EDIT_NETWORK";
+// The main program's command the client is installed with.
+constexpr char kAppProgram[] = "KvelaGen.exe";
+constexpr char kAppParameters[] = "/firma \"A & B\" 100%";
+
+std::optional<std::wstring> Variable(const wchar_t* name) {
+  std::wstring value(32768, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+  if (length == 0 || length >= value.size()) return std::nullopt;
+  value.resize(length);
+  return value;
+}
+
+std::string Oem(const std::wstring& text) {
+  bool exact = false;
+  return WideToOem(text, exact);
+}
+
+// Folders given in full: no current folder is looked up.
+class NoCurrentFolders final : public ICurrentFolders {
+public:
+  std::string CurrentFolder() override { return "C:\\"; }
+  std::string DriveCurrentFolder(char driveLetter) override { return std::string(1, driveLetter) + ":\\"; }
+};
+
+// The batch file as the installation writes it for the client folder and this network folder.
+std::string BatchText(const std::wstring& clientFolder, const std::wstring& network) {
+  NoCurrentFolders folders;
+  return BuildClientBatch({Oem(clientFolder), Oem(clientFolder), Oem(network), kAppProgram, kAppParameters,
+                           Oem(Utf8ToWide(BuildCopyrightNotice))},
+                          folders)
+      .value_or("");
+}
+
+// Gives the file new bytes in place, as the client's installation does for cmd on Windows: cmd
+// reads a batch file line by line at byte offsets and finds the new text at its old offset. Under
+// Wine cmd holds the file open against writers, so the bytes are put there from the host.
+bool RewriteInPlace(const std::wstring& path, const std::string& text, const std::wstring& scratch) {
+  const std::wstring staged = scratch + L"\\batch-text.cmd";
+  if (!WriteFileBytes(staged, text)) return false;
+  const std::string from = host_file_tools::UnixPath(staged);
+  const std::string to = host_file_tools::UnixPath(path);
+  if (from.empty() || to.empty()) return false;
+  if (!host_file_tools::StartHostProgram("/usr/bin/cp", host_file_tools::Quoted(from) + host_file_tools::Quoted(to)))
+    return false;
+  return host_file_tools::AwaitHost([&] {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::string bytes(text.size() + 1, '\0');
+    DWORD read = 0;
+    const bool same = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+                      read == text.size() && bytes.compare(0, read, text) == 0;
+    CloseHandle(file);
+    return same;
+  });
+}
 
 std::wstring SelfPath() {
   std::wstring path(32768, L'\0');
@@ -49,7 +112,24 @@ TEST(BatchStandIn, DISABLED_RecordAndExit) {
   for (int i = 1; i < count; ++i) line += " | " + WideToUtf8(argv[i]);
   LocalFree(argv);
   const std::string starts = ReadFileBytes(dir + L"\\starts.txt").value_or("");
-  ASSERT_TRUE(WriteFileBytes(dir + L"\\starts.txt", starts + line + "\n"));
+  // The test reads the file while it waits for the starts: a write that meets its read is made again.
+  bool recorded = false;
+  for (int attempt = 0; attempt < 200 && !recorded; ++attempt) {
+    recorded = WriteFileBytes(dir + L"\\starts.txt", starts + line + "\n");
+    if (!recorded) Sleep(20);
+  }
+  ASSERT_TRUE(recorded);
+
+  // The setup dialog's part: the user enters another network folder and the batch file is written
+  // anew while cmd waits for this program.
+  const std::optional<std::wstring> network = Variable(kEditNetworkVariable);
+  if (network && line.find(" | /edit") != std::string::npos) {
+    const std::wstring self = SelfPath();
+    const std::wstring clientFolder = self.substr(0, self.rfind(L'\\'));
+    const std::string text = BatchText(clientFolder, *network);
+    ASSERT_FALSE(text.empty());
+    ASSERT_TRUE(RewriteInPlace(clientFolder + L"\\KvelaClient.cmd", text, dir));
+  }
 
   const std::vector<std::string> codes = Lines(ReadFileBytes(dir + L"\\codes.txt").value_or(""));
   std::string rest;
@@ -87,7 +167,7 @@ protected:
     ASSERT_TRUE(CopyFileW(ClientExePath().c_str(), exe.c_str(), FALSE));
     ASSERT_TRUE(WriteFileBytes(local + L"\\KvelaClient.ini",
                                "[dirs]\r\nlocal=" + WideToAnsi(local) + "\r\nnetwork=" + WideToAnsi(network_) +
-                                   "\r\napp=KvelaGen.exe /firma \"A & B\" 100%\r\n"));
+                                   "\r\napp=" + kAppProgram + " " + kAppParameters + "\r\n"));
     RunningProcess client = StartProgram({exe, {L"/useerrorlevel"}, scratch_.Path()});
     ASSERT_TRUE(client.Started()) << client.StartError();
     ASSERT_TRUE(client.WaitForExit(60000));
@@ -171,6 +251,38 @@ TEST_F(BatchFileTest, ExitCodesChooseTheStart) {
     EXPECT_EQ(RunBatch("2\n2\n0\n", 4),
               (std::vector<std::string>{checking, Start(client, f.clientFolder, "/edit"), checking, local}))
         << "2: setup, then check again";
+  }
+}
+
+// The setup dialog started from the batch file writes it anew with a network folder of another
+// length. cmd goes on at its old byte offset in the new text: the batch file must still find its
+// way back to the start, check again and start the main program.
+TEST_F(BatchFileTest, SetupFromTheBatchFileRewritesItAndTheBatchGoesOn) {
+  const std::wstring local = scratch_.MakeFolder(L"Klient");
+  Install(local);
+  if (HasFatalFailure()) return;
+  const std::wstring client = local + L"\\KvelaClient.exe";
+  const std::string installed = ReadFileBytes(local + L"\\KvelaClient.cmd").value_or("");
+  ASSERT_EQ(installed, BatchText(local, network_)) << "the stand-in writes the file as the installation does";
+
+  struct Case {
+    const char* name;
+    std::wstring network;
+  };
+  const Case cases[] = {
+      {"one character shorter", network_.substr(0, network_.size() - 1)},
+      {"20 characters longer", network_ + L"-01234567890123456789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteFileBytes(local + L"\\KvelaClient.cmd", installed));
+    const ScopedVariable edit(kEditNetworkVariable, c.network);
+    const std::string checking = Start(client, local, "/useerrorlevel");
+    EXPECT_EQ(RunBatch("2\n2\n0\n", 4),
+              (std::vector<std::string>{checking, Start(client, local, "/edit"), checking,
+                                        Start(local + L"\\BIN\\KvelaGen.exe", local, "/firma | A & B | 100%")}));
+    EXPECT_EQ(ReadFileBytes(local + L"\\KvelaClient.cmd").value_or(""), BatchText(local, c.network))
+        << "the batch file was written anew";
   }
 }
 

@@ -451,6 +451,42 @@ TEST_F(InstallClientTest, ReinstallationReplacesAnOlderProgramAndConfiguration) 
   EXPECT_FALSE(Exists(IniBeside(exe)));
 }
 
+// The program file is never written in place: the copy is made beside it and renamed over it, so
+// that its name never stands for a half-written file. A read-only older program is replaced all the
+// same; one that is running cannot be replaced and gets the copy as its update file instead.
+TEST_F(InstallClientTest, TheProgramFileIsRenamedIntoPlaceOrWaitsAsAnUpdate) {
+  const std::wstring client = target_ + L"\\KvelaClient.exe";
+  const std::wstring update = target_ + L"\\KvelaClient.~~UPD~~";
+  const std::wstring exe = scratch_.MakeFolder(L"Nová verze") + L"\\KvelaClient.exe";
+  {
+    SCOPED_TRACE("read-only older program");
+    ASSERT_TRUE(WriteFileBytes(client, "MZ older client"));
+    ASSERT_TRUE(SetFileAttributesW(client.c_str(), FILE_ATTRIBUTE_READONLY));
+    const ChildRun run = RunInstall(exe, target_, false);
+    EXPECT_TRUE(SameBytes(client, exe)) << "the older program is still there";
+    EXPECT_FALSE(Exists(update));
+    EXPECT_EQ(Text(target_ + L"\\KvelaClient.log"), "<missing>");
+  }
+  {
+    SCOPED_TRACE("older program running");
+    ASSERT_TRUE(SetFileAttributesW(client.c_str(), FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(CopyFileW(WindowsPathFromHost(KVELA_KVELAGEN_EXE).c_str(), client.c_str(), FALSE));
+    RunningProcess running = StartProgram({client, {}, target_});
+    ASSERT_TRUE(running.Started()) << running.StartError();
+    const ChildRun run = RunInstall(exe, target_, false);
+    running.Terminate();
+    EXPECT_TRUE(SameBytes(client, WindowsPathFromHost(KVELA_KVELAGEN_EXE))) << "the running program stays";
+    EXPECT_TRUE(SameBytes(update, exe)) << "the new program waits as the update";
+    const std::string log = Text(target_ + L"\\KvelaClient.log");
+    EXPECT_NE(log.find(" | KvelaClient.exe in use: the new program waits as \"" + WideToAnsi(update) + "\"\r\n"),
+              std::string::npos)
+        << log;
+  }
+  // No temporary copy is left behind.
+  EXPECT_EQ(ProgramFiles(target_), (std::vector<std::wstring>{L"KvelaClient.exe", L"KvelaClient.ini"}));
+  EXPECT_FALSE(Exists(target_ + L"\\KvelaClient.UPD_NEW"));
+}
+
 TEST_F(InstallClientTest, DesktopFolderUnknownOrMissingLeavesOutOnlyTheDesktopShortcuts) {
   const std::wstring missingDesktop = scratch_.Join(L"Plocha, která není");
   struct Case {

@@ -118,7 +118,9 @@ else
   folder=$(winpath "$client")
   drive=${folder:0:2}
   {
-    printf '%s\r\n' "@echo off" "$line2" "echo." "" ":START" \
+    printf '%s\r\n' "@echo off" "$line2" "echo." \
+      "if not exist \"$folder\\KvelaClient.exe\" if exist \"$folder\\KvelaClient.UPD_OLD\" ren \"$folder\\KvelaClient.UPD_OLD\" KvelaClient.exe" \
+      "" ":START" \
       "$drive" "CD ${folder:2}" "start /WAIT KvelaClient.exe /useerrorlevel" \
       "if errorlevel 2 goto MODE2" "if errorlevel 1 goto MODE1" "" \
       "echo Spoustim Kvelu z lokalniho disku..." "echo." \
@@ -126,8 +128,8 @@ else
       "goto KONEC" "" ":MODE1" "echo Nelze aktualizovat lokalniho klienta, spoustim Kvelu ze site..." "echo." \
       "start $(winpath "$network")\\KvelaGen.exe $parameters" \
       "goto KONEC" "" ":MODE2" \
-      "$drive" "CD ${folder:2}" "start /WAIT KvelaClient.exe /edit" \
-      "goto START" "" ":KONEC" ""
+      "$drive" "CD ${folder:2}" "start /WAIT KvelaClient.exe /edit & goto START" \
+      "" ":KONEC" ""
   } | iconv -f UTF-8 -t CP852 >"$work/expected.cmd"
   if ! cmp -s "$work/expected.cmd" "$batch"; then
     fail "KvelaClient.cmd differs from the expected bytes"

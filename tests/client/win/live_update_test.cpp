@@ -5,6 +5,8 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,6 +15,7 @@
 #include "client/live_update.h"
 #include "client/live_update_files.h"
 #include "client/win/win_live_update.h"
+#include "files/win/host_file_tools.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
@@ -197,6 +200,23 @@ TEST_F(LiveUpdateRoleTest, SwapCopyGivesUpOnAProgramFileHeldOpenAndKeepsBothVers
   EXPECT_EQ(Log(), std::vector<std::string>{"Live Update postponed, program file in use: \"" + Ansi(exe_) + "\""});
 }
 
+// A previous program that nobody may replace (no rights to it; immutable on the host): a refusal
+// stays a refusal, nobody waits for it, and the update waits for a later start.
+TEST_F(LiveUpdateRoleTest, APreviousProgramThatCannotBeReplacedCostsNoWait) {
+  const std::wstring swap = scratch_.Join(L"KvelaClient.UPD_DOIT");
+  const std::wstring aside = scratch_.Join(L"KvelaClient.UPD_OLD");
+  ASSERT_TRUE(WriteFileBytes(swap, newBytes_));
+  ASSERT_TRUE(WriteFileBytes(aside, oldBytes_ + "older"));
+  const host_file_tools::TUnwritableFile unwritable(aside);
+  ASSERT_TRUE(unwritable.Refuses()) << "a file that refuses writes is needed (chattr as root under Wine)";
+  TWinLiveUpdatePlatform platform = Platform(swap);
+  EXPECT_EQ(LiveUpdateStartup(platform), std::optional<unsigned long>(LiveUpdatePendingCode));
+  EXPECT_EQ(slept_, 0u);
+  EXPECT_EQ(Version(exe_), "old");
+  EXPECT_EQ(Version(swap), "new");
+  EXPECT_EQ(Log(), std::vector<std::string>{"Live Update postponed, program file in use: \"" + Ansi(exe_) + "\""});
+}
+
 TEST_F(LiveUpdateRoleTest, UpdateStillBeingWrittenIsLeftAlone) {
   const std::wstring update = scratch_.Join(L"KvelaClient.~~UPD~~");
   ASSERT_TRUE(WriteFileBytes(update, newBytes_));
@@ -259,7 +279,7 @@ protected:
   std::string Version(const std::wstring& path) const { return VersionOf(path, oldBytes_, newBytes_); }
   std::vector<std::wstring> SwapFiles() const {
     std::vector<std::wstring> left;
-    for (const wchar_t* extension : {L"~~UPD~~", L"UPD_DOIT", L"UPD_OLD"})
+    for (const wchar_t* extension : {L"~~UPD~~", L"UPD_DOIT", L"UPD_OLD", L"UPD_BAD"})
       if (Exists(File(extension))) left.push_back(extension);
     return left;
   }
@@ -268,6 +288,34 @@ protected:
     EXPECT_EQ(Version(exe_), version);
     EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
   }
+  // Installs the client through the program itself, so that the batch file is the real one.
+  void InstallBatchFile() {
+    ASSERT_TRUE(DeleteTree(local_ + L"\\BIN"));
+    ASSERT_EQ(Run({L"/useerrorlevel"}), 0);
+    ASSERT_TRUE(Exists(local_ + L"\\KvelaClient.cmd"));
+    ASSERT_TRUE(DeleteTree(File(L"log")));
+  }
+  // Runs KvelaClient.cmd through cmd.exe; the main program's window, once it has come, and how often
+  // KvelaGen.exe recorded a start.
+  HWND RunBatchFile(size_t& mainProgramStarts) {
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    {
+      // KvelaGen.exe records its starts in the temporary folder.
+      const ScopedVariable tmp(L"TMP", temp_);
+      const ScopedVariable temp(L"TEMP", temp_);
+      RunningProcess cmd = StartProgram({std::wstring(system) + L"\\cmd.exe", {L"/c", L"KvelaClient.cmd"}, local_});
+      EXPECT_TRUE(cmd.Started()) << cmd.StartError();
+      EXPECT_TRUE(cmd.WaitForExit(120000));
+    }
+    HWND window = WaitForWindow(L"KvelaGenDemo", nullptr, 30000);
+    if (window == nullptr) return nullptr;
+    Sleep(1000);  // a second start would have come by now
+    const std::string started = ReadFileBytes(temp_ + L"\\KvelaGen-demo.txt").value_or("");
+    mainProgramStarts = Count(started, "Program: ");
+    EXPECT_NE(started.find("Program: " + Utf8(local_) + "\\BIN\r\n"), std::string::npos) << started;
+    return window;
+  }
 
   ScratchFolder scratch_{L"kvela-live"};
   std::wstring local_, network_, temp_, exe_;
@@ -275,33 +323,18 @@ protected:
 };
 
 TEST_F(LiveUpdateRunTest, BatchFileStartsTheMainProgramOnceAfterTheUpdate) {
-  // Installed through the program itself, so that the batch file is the real one.
-  ASSERT_TRUE(DeleteTree(local_ + L"\\BIN"));
-  ASSERT_EQ(Run({L"/useerrorlevel"}), 0);
-  ASSERT_TRUE(Exists(local_ + L"\\KvelaClient.cmd"));
+  InstallBatchFile();
+  if (HasFatalFailure()) return;
   // The main program missing locally: the new program has to copy it before it can be started.
   ASSERT_TRUE(DeleteTree(local_ + L"\\BIN\\KvelaGen.exe"));
-  ASSERT_TRUE(DeleteTree(File(L"log")));
   PutUpdate(newBytes_);
 
-  wchar_t system[MAX_PATH] = {};
-  GetSystemDirectoryW(system, MAX_PATH);
-  {
-    // KvelaGen.exe records its starts in the temporary folder.
-    const ScopedVariable tmp(L"TMP", temp_);
-    const ScopedVariable temp(L"TEMP", temp_);
-    RunningProcess cmd = StartProgram({std::wstring(system) + L"\\cmd.exe", {L"/c", L"KvelaClient.cmd"}, local_});
-    ASSERT_TRUE(cmd.Started()) << cmd.StartError();
-    ASSERT_TRUE(cmd.WaitForExit(120000));
-  }
-  const std::wstring records = temp_ + L"\\KvelaGen-demo.txt";
-  HWND window = WaitForWindow(L"KvelaGenDemo", nullptr, 30000);
+  size_t starts = 0;
+  HWND window = RunBatchFile(starts);
   ASSERT_NE(window, nullptr) << "the main program did not start";
-  Sleep(1000);  // a second start would have come by now
-  const std::string started = ReadFileBytes(records).value_or("");
-  EXPECT_EQ(Count(started, "Program: "), 1u) << started;
-  EXPECT_NE(started.find("Program: " + Utf8(local_) + "\\BIN\r\n"), std::string::npos) << started;
-  EXPECT_NE(started.find("Parametry: /firma 42\r\n"), std::string::npos) << started;
+  EXPECT_EQ(starts, 1u);
+  EXPECT_NE(ReadFileBytes(temp_ + L"\\KvelaGen-demo.txt").value_or("").find("Parametry: /firma 42\r\n"),
+            std::string::npos);
   EXPECT_TRUE(Kill(WindowProcess(window)));
 
   EXPECT_EQ(Version(exe_), "new");
@@ -365,11 +398,13 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
     EXPECT_EQ(ProcessesNamed(L"KvelaClient.UPD_DOIT").size(), 1u);
     EXPECT_TRUE(Kill(swap));
     ASSERT_TRUE(client.WaitForExit(20000));
+    // A swap copy that ended before it was done has failed: the old program decides itself.
+    EXPECT_EQ(client.ExitCode(), 0u);
     held.reset();
-    EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"UPD_DOIT"});
-    // The old program is in place and starts; that start installs the waiting new version.
+    EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"UPD_BAD"});
     ExpectWorkingProgram("old");
-    EXPECT_EQ(Version(exe_), "new");
+    EXPECT_EQ(Version(exe_), "old") << "the new version is not taken again";
+    ASSERT_TRUE(DeleteTree(File(L"UPD_BAD")));
   }
   {
     SCOPED_TRACE("old program killed while the swap copy waits");
@@ -402,6 +437,113 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
     EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
     EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{});
   }
+}
+
+// A new version that cannot run: the old program makes the decision (up to date: 0), it stays in
+// place, the new version is set aside and logged, and the next start tries nothing.
+TEST_F(LiveUpdateRunTest, ANewVersionThatFailsIsSetAsideAndTheOldProgramDecides) {
+  const std::string failing = ReadFileBytes(WindowsPathFromHost(KVELA_FAILING_VERSION_EXE)).value_or("");
+  ASSERT_FALSE(failing.empty());
+  // A copy cut short after the platform had sized it: full length, its second half zeros.
+  std::string zeroTail = oldBytes_;
+  std::fill(zeroTail.begin() + static_cast<std::ptrdiff_t>(zeroTail.size() / 2), zeroTail.end(), '\0');
+  ASSERT_EQ(CheckProgramImage(zeroTail), TProgramImage::Complete) << "its headers promise no more than it has";
+
+  const std::string exe = "\"" + Ansi(exe_) + "\"";
+  const std::string doit = "\"" + Ansi(File(L"UPD_DOIT")) + "\"";
+  const std::string bad = "\"" + Ansi(File(L"UPD_BAD")) + "\"";
+  struct Case {
+    const char* name;
+    std::string update;
+    const wchar_t* failAt;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"second half zeros: crashes at once as the swap copy", zeroTail, L"",
+       {"Live Update refused: " + doit + " ended with exit code 0xC0000005 before its start-up was done",
+        "Live Update set aside: " + doit + " as " + bad}},
+      {"crashes at once as the new program", failing, L"start",
+       {"Live Update installed: " + exe,
+        "Live Update refused: " + exe + " ended with exit code 0xC0000005 before its start-up was done",
+        "Live Update set aside: " + exe + " as " + bad, "Live Update failed, old program put back: " + exe}},
+      {"crashes once its start-up step is done", failing, L"entry",
+       {"Live Update installed: " + exe, "Live Update refused: " + exe + " ended with exit code 0xC0000005",
+        "Live Update set aside: " + exe + " as " + bad, "Live Update failed, old program put back: " + exe}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScopedVariable failAt(L"KVELA_TEST_FAIL", c.failAt);
+    PutUpdate(c.update);
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+    EXPECT_EQ(Version(exe_), "old");
+    EXPECT_TRUE(ReadFileBytes(File(L"UPD_BAD")).value_or("") == c.update) << "set aside";
+    EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"UPD_BAD"});
+    EXPECT_EQ(Log(), c.log);
+    // The next start tries nothing.
+    ExpectWorkingProgram("old");
+    EXPECT_EQ(Log(), c.log);
+    ASSERT_TRUE(DeleteTree(File(L"UPD_BAD")));
+    ASSERT_TRUE(DeleteTree(File(L"log")));
+  }
+}
+
+// The swap copy killed in the one moment when no file has the program's name: the old program,
+// which waits for it, puts itself back under the name and goes on.
+TEST_F(LiveUpdateRunTest, ASwapCopyKilledBetweenItsRenamesIsRepairedByTheOldProgram) {
+  const std::string failing = ReadFileBytes(WindowsPathFromHost(KVELA_FAILING_VERSION_EXE)).value_or("");
+  ASSERT_FALSE(failing.empty());
+  PutUpdate(failing);
+  {
+    const ScopedVariable failAt(L"KVELA_TEST_FAIL", L"between");
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  }
+  const std::string doit = "\"" + Ansi(File(L"UPD_DOIT")) + "\"";
+  EXPECT_EQ(Log(), (std::vector<std::string>{
+                       "Live Update refused: " + doit + " ended with exit code 1 before its start-up was done",
+                       "Live Update set aside: " + doit + " as \"" + Ansi(File(L"UPD_BAD")) + "\"",
+                       "Live Update repaired the missing program file: \"" + Ansi(File(L"UPD_OLD")) +
+                           "\" renamed to \"" + Ansi(exe_) + "\""}));
+  EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"UPD_BAD"});
+  ExpectWorkingProgram("old");
+}
+
+// A power cut in that moment leaves nobody to repair it: the previous program stands as UPD_OLD,
+// the new one as UPD_DOIT. The next start through the batch file puts the program back, and that
+// start installs the new version and starts the main program once.
+TEST_F(LiveUpdateRunTest, AfterAPowerCutBetweenTheRenamesTheBatchFileStartsAgain) {
+  InstallBatchFile();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(MoveFileW(exe_.c_str(), File(L"UPD_OLD").c_str()));
+  ASSERT_TRUE(WriteFileBytes(File(L"UPD_DOIT"), newBytes_));
+
+  size_t starts = 0;
+  HWND window = RunBatchFile(starts);
+  ASSERT_NE(window, nullptr) << "the main program did not start";
+  EXPECT_EQ(starts, 1u);
+  EXPECT_TRUE(Kill(WindowProcess(window)));
+  EXPECT_EQ(Version(exe_), "new");
+  EXPECT_EQ(Log(), std::vector<std::string>{"Live Update installed: \"" + Ansi(exe_) + "\""});
+}
+
+// A read-only attribute travels with the renamed program file to the previous program: it is
+// cleared before the previous program is removed, and the next update goes in at once.
+TEST_F(LiveUpdateRunTest, AReadOnlyProgramFileNeitherBlocksNorDelaysTheNextUpdate) {
+  ASSERT_TRUE(SetFileAttributesW(exe_.c_str(), FILE_ATTRIBUTE_READONLY));
+  PutUpdate(newBytes_);
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  EXPECT_EQ(Version(exe_), "new");
+  EXPECT_NE(GetFileAttributesW(File(L"UPD_OLD").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  ExpectWorkingProgram("new");
+  EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{}) << "the read-only previous program was removed";
+
+  const std::string newer = newBytes_ + "newer";
+  PutUpdate(newer);
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  EXPECT_TRUE(ReadFileBytes(exe_).value_or("") == newer);
+  const std::string aside = "\"" + Ansi(File(L"UPD_OLD")) + "\"";
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Live Update installed: \"" + Ansi(exe_) + "\"",
+                                             "Live Update removed the previous program: " + aside,
+                                             "Live Update installed: \"" + Ansi(exe_) + "\""}));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <set>
@@ -142,11 +144,15 @@ struct World {
     form.Sync.CopyWorkers = 1;
   }
 
+  // Ends the form and so waits for its run: what the run did is read only afterwards.
+  void End() { owner.reset(); }
+
   FakeFolderLister tree;
   FakeClientEnvironment env;
   SlowFiles files{tree};
   CountingLauncher launcher;
-  TForm1 form{{tree, files, env, launcher}};
+  std::unique_ptr<TForm1> owner = std::make_unique<TForm1>(TSyncServices{tree, files, env, launcher});
+  TForm1& form = *owner;
 };
 
 int RunLoop() {
@@ -444,6 +450,8 @@ TEST(ProgressWindowRun, TimerStartsTheRunWhosePhasesTheWindowShowsInOrder) {
   w.form.Show();
   // The user's close during the copy does not stop the run.
   EXPECT_EQ(RunLoop(), 0);
+  EXPECT_EQ(w.form.Handle(), nullptr);
+  w.End();
   const Watched seen = watcher.get();
   ASSERT_TRUE(seen.Found);
   EXPECT_EQ(seen.Labels, (std::vector<std::wstring>{L"Procházím složky Kvely", L"Aktualizuji lokálního klienta Kvely",
@@ -468,7 +476,6 @@ TEST(ProgressWindowRun, TimerStartsTheRunWhosePhasesTheWindowShowsInOrder) {
   EXPECT_EQ(w.files.Copies, 3);
   EXPECT_EQ(w.files.Deletes, 2);
   EXPECT_EQ(w.launcher.Starts, std::vector<std::string>{"local C:\\Kvela\\BIN | KvelaGen.exe"});
-  EXPECT_EQ(w.form.Handle(), nullptr);
   EXPECT_NE(w.env.FileText("C:\\Kvela\\KvelaClient.ini").find("check=2026-12-15"), std::string::npos);
 }
 
@@ -479,6 +486,8 @@ TEST(ProgressWindowRun, ClosedBeforeTheTimerEndsWithZeroAndNoRun) {
   w.form.Show();
   PostMessageW(w.form.Handle(), WM_CLOSE, 0, 0);
   EXPECT_EQ(RunLoop(), 0);
+  EXPECT_TRUE(w.form.RunCancelled());
+  w.End();
   // The scan may have read the folders meanwhile; nothing else happens.
   EXPECT_EQ(w.files.Copies, 0);
   EXPECT_EQ(w.files.Deletes, 0);
@@ -506,6 +515,7 @@ TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {
   w.form.Show();
   EXPECT_EQ(RunLoop(), 1);
   EXPECT_EQ(answer.get(), L"Disk zmizel");
+  w.End();
   EXPECT_TRUE(w.launcher.Starts.empty());
   // The dates stay; the mark written before the copy sends the next start to the update.
   const std::string ini = w.env.FileText("C:\\Kvela\\KvelaClient.ini");
@@ -534,6 +544,7 @@ TEST(ProgressWindowRun, ErrorBoxKeepsTheCodeWhenTheWindowIsClosedMeanwhile) {
   EXPECT_EQ(answer.get(), "box stayed");
   EXPECT_EQ(w.form.ExitCode(), 1);
   EXPECT_EQ(w.form.Handle(), nullptr);
+  w.End();
   EXPECT_TRUE(w.launcher.Starts.empty());
 }
 
@@ -562,6 +573,7 @@ TEST(ProgressWindowRun, WindowAnswersWhileOneCopyTakesLong) {
   w.form.Show();
   EXPECT_EQ(RunLoop(), 0);
   EXPECT_EQ(probe.get(), L"Aktualizuji lokálního klienta Kvely");
+  w.End();
   EXPECT_EQ(w.files.Copies, 3);
 }
 
@@ -594,6 +606,7 @@ TEST(ProgressWindowRun, SessionEndStopsTheRunAndStartsNothing) {
   w.form.Show();
   EXPECT_EQ(RunLoop(), 1);
   const Answers answers = session.get();
+  w.End();
   EXPECT_EQ(answers.query, FALSE) << "the logoff was not held back";
   EXPECT_TRUE(answers.ended);
   EXPECT_EQ(w.files.Copies, 1);
@@ -601,6 +614,93 @@ TEST(ProgressWindowRun, SessionEndStopsTheRunAndStartsNothing) {
   EXPECT_TRUE(w.launcher.Starts.empty());
   const std::string ini = w.env.FileText("C:\\Kvela\\KvelaClient.ini");
   EXPECT_NE(ini.find("[dates]\r\ncheck=2026-12-01\r\nunfinished="), std::string::npos) << ini;
+}
+
+// An error shown before the run began: its box's own message loop would let the start timer fire
+// and the run copy, delete and start the main program behind it. The start is cancelled first; the
+// program ends with 1 and nothing happens.
+TEST(ProgressWindowRun, ErrorBeforeTheStartCancelsTheRun) {
+  World w;
+  const TKernelHandle begun(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const TKernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  w.files.Begun = begun.get();
+  w.files.Release = release.get();
+  const std::string iniBefore = w.env.FileText("C:\\Kvela\\KvelaClient.ini");
+  ASSERT_TRUE(w.form.Create());
+  auto answer = std::async(std::launch::async, [&begun, &release] {
+    const HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, L"Chyba"}, kWaitMs);
+    if (box == nullptr) return std::string("<no box>");
+    // Far longer than the start timer: a copy that begins behind the box shows the fault.
+    const bool copied = WaitForSingleObject(begun.get(), 2000) == WAIT_OBJECT_0;
+    SetEvent(release.get());
+    (void)PressButton(box, IDOK);
+    return std::string(copied ? "copied behind the box" : "nothing behind the box");
+  });
+  w.form.Show();
+  w.form.HandleError(std::make_exception_ptr(std::runtime_error("Chyba okna")));
+  EXPECT_EQ(RunLoop(), 1);
+  EXPECT_EQ(answer.get(), "nothing behind the box");
+  EXPECT_TRUE(w.form.RunCancelled());
+  w.End();
+  EXPECT_EQ(w.files.Copies, 0);
+  EXPECT_EQ(w.files.Deletes, 0);
+  EXPECT_TRUE(w.launcher.Starts.empty());
+  EXPECT_EQ(w.env.FileText("C:\\Kvela\\KvelaClient.ini"), iniBefore);
+}
+
+// A share that does not answer: the scan hangs in a listing. Closed before the start, the window
+// goes at once, the process learns that the run has not ended (and so need not wait for it), and
+// the scan lists nothing more once the listing returns.
+TEST(ProgressWindowRun, ClosedBeforeTheStartStopsTheScan) {
+  class HangingLister final : public IFolderLister {
+  public:
+    HangingLister(IFolderLister& tree, HANDLE entered, HANDLE release)
+        : tree_(tree), entered_(entered), release_(release) {}
+    uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) override {
+      {
+        const std::lock_guard lock(mutex_);
+        Listed.push_back(folder);
+      }
+      if (folder == L"N:\\Kvela") {
+        SetEvent(entered_);
+        WaitForSingleObject(release_, kWaitMs);
+      }
+      return tree_.ListFolder(folder, entries);
+    }
+    bool DirExists(const std::wstring& folder) override { return tree_.DirExists(folder); }
+    bool FindEntry(const std::wstring& path, TSearchRec64& rec) override { return tree_.FindEntry(path, rec); }
+    std::wstring NameKey(std::wstring_view name) override { return tree_.NameKey(name); }
+    std::string AnsiPath(std::wstring_view path) override { return tree_.AnsiPath(path); }
+    std::vector<std::wstring> Listed;
+
+  private:
+    IFolderLister& tree_;
+    HANDLE entered_;
+    HANDLE release_;
+    std::mutex mutex_;
+  };
+  const TKernelHandle entered(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const TKernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  World w;
+  HangingLister lister(w.tree, entered.get(), release.get());
+  auto form = std::make_unique<TForm1>(TSyncServices{lister, w.files, w.env, w.launcher});
+  form->Sync.LocalRoot = "C:\\Kvela";
+  form->Sync.NetworkRoot = "N:\\Kvela";
+  form->Sync.AppCommand = "KvelaGen.exe";
+  ASSERT_TRUE(form->Create());
+  form->Show();
+  ASSERT_EQ(WaitForSingleObject(entered.get(), kWaitMs), WAIT_OBJECT_0);
+  PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(RunLoop(), 0);
+  EXPECT_TRUE(form->RunCancelled());
+  EXPECT_FALSE(form->WaitForRunEnd(100)) << "the listing still hangs";
+  SetEvent(release.get());
+  EXPECT_TRUE(form->WaitForRunEnd(kWaitMs));
+  form.reset();
+  // The network root only: its subfolder was not listed once the listing came back.
+  EXPECT_EQ(std::count(lister.Listed.begin(), lister.Listed.end(), std::wstring(L"N:\\Kvela\\Sub")), 0);
+  EXPECT_EQ(w.files.Copies, 0);
+  EXPECT_TRUE(w.launcher.Starts.empty());
 }
 
 }  // namespace
