@@ -5,6 +5,7 @@
 
 #include "client/entry_sequence.h"
 #include "client/live_update.h"
+#include "client/win/file_start_trace.h"
 #include "client/win/win_client_environment.h"
 #include "client/win/win_live_update.h"
 #include "client/win/win_run_modes.h"
@@ -13,6 +14,9 @@
 #include "system/win/windows_version.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // The benchmark's account of the start; a user's start notes nothing.
+  TFileStartTrace trace;
+  MarkStart(trace.IfAsked(), "entered");
   InitWindowsVersionClass();
   try {
     // A new version of this program beside it takes over before anything else runs; this process
@@ -25,9 +29,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     // The process-wide values, one instance shared by the environment and the run modes.
     TClientState state;
+    state.Trace = trace.IfAsked();
+    MarkStart(state.Trace, "updatechecked");
     TWinClientEnvironment env(state);
     TWinRunModes modes(state, HasSwitch("useerrorlevel"));
-    return RunEntrySequence(env, modes, HasSwitch("edit"));
+    const int code = RunEntrySequence(env, modes, HasSwitch("edit"));
+    MarkStart(state.Trace, "ended");
+    return code;
   } catch (const std::exception& error) {
     // An error nobody expected: show it like any application error, and let a calling batch file
     // fall back to the network copy, whose state does not depend on this workstation.

@@ -556,6 +556,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLevel) {
+  MarkStart(state.Trace, "windowing");
   TWinFolderLister lister;
   TWinSyncFiles files;
   TWinClientEnvironment environment(state);
@@ -568,8 +569,12 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   form.Sync.SkipList = std::move(setup.SkipList);
   // Without its window the local copy cannot be brought up to date: the start goes to the network.
   if (!form.Create()) return launcher.RunNetworkClient(form.Sync.NetworkRoot, form.Sync.AppCommand);
+  MarkStart(state.Trace, "created");
   form.Show();
+  MarkStart(state.Trace, "shown");
   // The window decides the code; a quit message that someone else posted carries none of its own.
-  if (!RunMessageLoop()) return ExitStartNetwork;
+  const bool quit = RunMessageLoop();
+  MarkStart(state.Trace, "closed");
+  if (!quit) return ExitStartNetwork;
   return form.ExitCode();
 }
