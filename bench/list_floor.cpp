@@ -1,7 +1,8 @@
 // Benchmark floor: lists every folder of the given trees once with FindFirstFileW / FindNextFileW
 // and does nothing else. Prints the time of the listings alone (process start-up not included), and
-// the wall-clock moments the program entered main and ended its listings (microseconds since 1970),
-// so that the bench can tell its process start and end from the listings.
+// the wall-clock moments the program entered main and ended its listings (microseconds since 1970)
+// and the CPU time it had used on entering main, so that the bench can tell its process start and
+// end from the listings.
 // Usage: list_floor <folder> [<folder> ...]
 #include <windows.h>
 
@@ -62,6 +63,7 @@ long long ListTree(const std::wstring& root, long long& folders) {
 
 int main(int argc, char** argv) {
   const unsigned long long entered = WallMicroseconds();
+  const double enteredCpu = CpuMilliseconds();
   if (argc < 2) {
     std::fprintf(stderr, "usage: list_floor <folder> [<folder> ...]\n");
     return 2;
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
 
   const double milliseconds = 1000.0 * static_cast<double>(stop.QuadPart - start.QuadPart) /
                               static_cast<double>(frequency.QuadPart);
-  std::printf("floor_ms %.1f\nfloor_cpu_ms %.1f\nfolders %lld\nentries %lld\nentered_us %llu\nlisted_us %llu\n",
-              milliseconds, cpu, folders, entries, entered, listed);
+  std::printf("floor_ms %.1f\nfloor_cpu_ms %.1f\nfolders %lld\nentries %lld\nentered_us %llu\nentered_cpu_ms %.0f\n"
+              "listed_us %llu\n",
+              milliseconds, cpu, folders, entries, entered, enteredCpu, listed);
   return 0;
 }

@@ -37,7 +37,7 @@ bool TSyncRun::StartAwaited() {
   IStartTrace* trace = services_.Environment.State().Trace;
   MarkStart(trace, "scanned");
   const bool start = !AwaitStart || AwaitStart();
-  MarkStart(trace, "started");
+  MarkStart(trace, start ? "started" : "abandoned");
   return start;
 }
 
@@ -48,6 +48,7 @@ bool TSyncRun::NetworkFolderHealthy() {
 }
 
 int TSyncRun::RunSynchronisation() {
+  MarkStart(services_.Environment.State().Trace, "scanning");
   ClearSnapshot();
   FailedCount = 0;
   SubstSourceDrive = 0;

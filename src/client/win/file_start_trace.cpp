@@ -30,11 +30,12 @@ void TFileStartTrace::Mark(const char* moment) noexcept {
   if (!file_.valid()) return;
   FILETIME now, created, exited, kernel, user;
   GetSystemTimeAsFileTime(&now);
-  unsigned long long cpu = 0;
-  if (GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) cpu = Ticks(kernel) + Ticks(user);
+  unsigned long long processCpu = 0, threadCpu = 0;
+  if (GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) processCpu = Ticks(kernel) + Ticks(user);
+  if (GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) threadCpu = Ticks(kernel) + Ticks(user);
   char line[160];
-  const int length = std::snprintf(line, sizeof line, "%.64s %llu %llu\n", moment, (Ticks(now) - kTicksTo1970) / 10,
-                                   cpu / 10);
+  const int length = std::snprintf(line, sizeof line, "%.64s %llu %llu %llu\n", moment,
+                                   (Ticks(now) - kTicksTo1970) / 10, processCpu / 10, threadCpu / 10);
   if (length <= 0) return;
   DWORD written = 0;
   // One write per line: an append of one piece is never interleaved with another.

@@ -1,8 +1,8 @@
 #pragma once
 // The start trace as the benchmark reads it. With the environment variable KVELA_START_TRACE naming a
 // file, each moment is appended to that file as one line: the moment, the wall-clock time in
-// microseconds since 1970, and the CPU time the process has used so far in microseconds. Without the
-// variable nothing is opened or written, and the program hands no trace on.
+// microseconds since 1970, and the CPU time the process and the calling thread have used so far in
+// microseconds. Without the variable nothing is opened or written, and the program hands no trace on.
 #include "client/start_trace.h"
 #include "system/win/handles.h"
 
