@@ -21,7 +21,7 @@ TFileStartTrace::TFileStartTrace() noexcept {
   std::wstring path(length, L'\0');
   if (GetEnvironmentVariableW(kVariable, path.data(), length) + 1 != length) return;
   path.resize(length - 1);
-  // Appends only, so that the lines of both threads and of earlier runs stay whole and in order.
+  // Appends only, so that the lines of earlier starts stay.
   file_.reset(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -38,6 +38,6 @@ void TFileStartTrace::Mark(const char* moment) noexcept {
                                    (Ticks(now) - kTicksTo1970) / 10, processCpu / 10, threadCpu / 10);
   if (length <= 0) return;
   DWORD written = 0;
-  // One write per line: an append of one piece is never interleaved with another.
+  const std::lock_guard lock(writing_);
   (void)WriteFile(file_.get(), line, static_cast<DWORD>(length), &written, nullptr);
 }

@@ -3,6 +3,8 @@
 // file, each moment is appended to that file as one line: the moment, the wall-clock time in
 // microseconds since 1970, and the CPU time the process and the calling thread have used so far in
 // microseconds. Without the variable nothing is opened or written, and the program hands no trace on.
+#include <mutex>
+
 #include "client/start_trace.h"
 #include "system/win/handles.h"
 
@@ -17,4 +19,6 @@ public:
 
 private:
   TKernelHandle file_;
+  // Wine's appends of two threads at once can land at the same offset: one line at a time.
+  std::mutex writing_;
 };

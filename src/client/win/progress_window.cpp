@@ -118,17 +118,15 @@ bool RunMessageLoop() {
 }  // namespace
 
 TForm1::TForm1(const TSyncServices& services)
-    : progress_([this] { SendMessageW(runWindow_.load(), kHideMessage, 0, 0); },
-                [this] {
-                  // A change before the window exists is shown when the window first looks.
-                  if (const HWND window = runWindow_.load()) PostMessageW(window, kRefreshMessage, 0, 0);
-                }),
+    : progress_([this] { SendMessageW(window_, kHideMessage, 0, 0); },
+                [this] { PostMessageW(window_, kRefreshMessage, 0, 0); }),
       Sync(services, progress_),
       FooterUrl(BuildFooterUrl),
       updates_(*this, kRefreshIntervalMs) {}
 
 TForm1::~TForm1() {
-  AbandonRun();
+  startGate_.Cancel();
+  WaitForRun();
   if (window_ != nullptr) {
     destroyedByOwner_ = true;
     DestroyWindow(window_);
@@ -159,26 +157,18 @@ bool TForm1::Create() {
   if (!created) {
     destroyedByOwner_ = true;
     DestroyWindow(window_);
-    return false;
   }
-  runWindow_ = window_;
-  return true;
-}
-
-void TForm1::BeginScan() {
-  if (runThread_.joinable() || runDone_) return;
-  StartRun();
+  return created;
 }
 
 void TForm1::Show() {
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
   // FormShow: the run starts once the window has been there for a moment. Its scan, which only
-  // reads, goes ahead in the meantime, unless it began already.
-  if (started_ || startTimerSet_) return;
-  startTimerSet_ = true;
+  // reads, goes ahead in the meantime.
+  if (started_ || runThread_.joinable()) return;
   SetTimer(window_, kStartTimerId, Form1::StartTimerInterval, nullptr);
-  BeginScan();
+  StartRun();
 }
 
 HWND TForm1::Control(int id) const noexcept { return window_ != nullptr ? GetDlgItem(window_, id) : nullptr; }
@@ -394,16 +384,16 @@ void TForm1::ShowProgress(const TProgressValues& values, unsigned fields) {
 
 void TForm1::StartRun() {
   Sync.AwaitStart = [this] { return startGate_.Wait(); };
+  const HWND window = window_;
   try {
-    runThread_ = std::thread([this] {
+    runThread_ = std::thread([this, window] {
       try {
         runExitCode_ = Sync.RunSynchronisation();
       } catch (...) {
         runError_ = std::current_exception();
       }
       runDone_ = true;
-      // A run that ends before the window exists is seen by its timer.
-      if (const HWND window = runWindow_.load()) PostMessageW(window, kRunEndedMessage, 0, 0);
+      PostMessageW(window, kRunEndedMessage, 0, 0);
     });
   } catch (...) {
     runError_ = std::current_exception();
@@ -437,11 +427,6 @@ void TForm1::RunEnded() {
   }
   running_ = false;
   if (window_ != nullptr && !destroying_) DestroyWindow(window_);
-}
-
-void TForm1::AbandonRun() noexcept {
-  startGate_.Cancel();
-  WaitForRun();
 }
 
 void TForm1::WaitForRun() noexcept {
@@ -582,13 +567,8 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   form.Sync.AppCommand = std::move(setup.AppCommand);
   form.Sync.RequiredStamp = std::move(setup.MarkerText);
   form.Sync.SkipList = std::move(setup.SkipList);
-  // The scan only reads: it goes ahead while the window is made.
-  form.BeginScan();
   // Without its window the local copy cannot be brought up to date: the start goes to the network.
-  if (!form.Create()) {
-    form.AbandonRun();
-    return launcher.RunNetworkClient(form.Sync.NetworkRoot, form.Sync.AppCommand);
-  }
+  if (!form.Create()) return launcher.RunNetworkClient(form.Sync.NetworkRoot, form.Sync.AppCommand);
   MarkStart(state.Trace, "created");
   form.Show();
   MarkStart(state.Trace, "shown");

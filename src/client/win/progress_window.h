@@ -45,15 +45,8 @@ public:
   // Creates the window hidden with all its controls, collapsed (FormCreate). False when the window
   // could not be created.
   [[nodiscard]] bool Create();
-  // Starts the run's thread ahead of the window: its scan only reads, so it may go on while the
-  // window is made; everything after it still waits for the start moment. Show does it when it has
-  // not been done.
-  void BeginScan();
   // Shows the window and enables StartTimer (FormShow).
   void Show();
-  // Ends a run that has not passed its start moment, before it changes anything, and waits for its
-  // thread: for a window that could not be made.
-  void AbandonRun() noexcept;
   [[nodiscard]] HWND Handle() const noexcept { return window_; }
   [[nodiscard]] HWND Control(int id) const noexcept;
   // What the message loop ends with once the window is gone: the hand-over's exit code, 0 when the
@@ -118,7 +111,6 @@ private:
   uint32_t shownPanelSwitches_ = 0;
   std::wstring webAddress_;  // empty: no link
   std::array<bool, Form1::URLLabel1 - Form1::Label1 + 1> ownVisible_{};
-  bool startTimerSet_ = false;    // Show has enabled StartTimer
   bool started_ = false;
   bool running_ = false;           // from the start of the run until its end has been shown
   bool showingError_ = false;      // the error box is open
@@ -126,8 +118,6 @@ private:
   bool destroyedByOwner_ = false;  // the object goes: the window ends without ending a message loop
   int exitCode_ = 0;
   TRunStartGate startGate_;
-  // The window as the run's thread sees it: null until it has been made.
-  std::atomic<HWND> runWindow_{nullptr};
   std::thread runThread_;
   std::atomic<bool> runDone_{false};
   int runExitCode_ = 0;            // written by the run's thread before runDone_

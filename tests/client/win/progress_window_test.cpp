@@ -8,7 +8,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <atomic>
 #include <future>
 #include <mutex>
 #include <ostream>
@@ -20,7 +19,6 @@
 #include "build_settings.h"
 #include "client/fake_client_environment.h"
 #include "client/fake_folder_lister.h"
-#include "client/start_trace.h"
 #include "client/win/progress_window_layout.h"
 #include "files/dos_date_time.h"
 #include "support/win/ui_driver.h"
@@ -563,74 +561,6 @@ TEST(ProgressWindowRun, WindowAnswersWhileOneCopyTakesLong) {
   EXPECT_EQ(RunLoop(), 0);
   EXPECT_EQ(probe.get(), L"Aktualizuji lokálního klienta Kvely");
   EXPECT_EQ(w.files.Copies, 3);
-}
-
-// Notes each moment of the run with whether the window was to be seen then, and signals the end of
-// the scan.
-class SeenMoments : public IStartTrace {
-public:
-  SeenMoments() : scanned_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  void Mark(const char* moment) noexcept override {
-    const HWND form = Form.load();
-    const bool shown = form != nullptr && IsWindowVisible(form);
-    {
-      const std::lock_guard lock(mutex_);
-      Moments.push_back(std::string(moment) + (shown ? " (window shown)" : ""));
-    }
-    if (std::string(moment) == "scanned") SetEvent(scanned_.get());
-  }
-  [[nodiscard]] bool WaitForScan() const { return WaitForSingleObject(scanned_.get(), kWaitMs) == WAIT_OBJECT_0; }
-  [[nodiscard]] std::vector<std::string> Seen() {
-    const std::lock_guard lock(mutex_);
-    return Moments;
-  }
-
-  std::atomic<HWND> Form{nullptr};
-
-private:
-  TKernelHandle scanned_;
-  std::mutex mutex_;
-  std::vector<std::string> Moments;
-};
-
-// The scan may begin before the window is made; what follows it still waits until the window has
-// been shown and its timer has fired, and the run ends as it does when the window starts it.
-TEST(ProgressWindowRun, ScanBegunBeforeTheWindowLeavesTheRestToTheStartMoment) {
-  World w;
-  SeenMoments moments;
-  w.env.State().Trace = &moments;
-  w.form.BeginScan();
-  ASSERT_TRUE(moments.WaitForScan());
-  EXPECT_EQ(w.files.Copies, 0);
-  EXPECT_EQ(w.files.Deletes, 0);
-  ASSERT_TRUE(w.form.Create());
-  moments.Form = w.form.Handle();
-  w.launcher.Form = w.form.Handle();
-  w.form.Show();
-  EXPECT_EQ(RunLoop(), 0);
-  // The window is hidden before the dates are written.
-  EXPECT_EQ(moments.Seen(), (std::vector<std::string>{"scanning", "scanned", "started (window shown)", "dated"}));
-  EXPECT_EQ(w.files.Copies, 3);
-  EXPECT_EQ(w.files.Deletes, 2);
-  EXPECT_EQ(w.launcher.Starts, std::vector<std::string>{"local C:\\Kvela\\BIN | KvelaGen.exe"});
-  EXPECT_NE(w.env.FileText("C:\\Kvela\\KvelaClient.ini").find("check=2026-12-15"), std::string::npos);
-}
-
-// A window that cannot be made abandons the run its scan began: nothing is copied, deleted,
-// written or started.
-TEST(ProgressWindowRun, AbandonedAfterItsScanTheRunChangesNothing) {
-  World w;
-  const std::string iniBefore = w.env.FileText("C:\\Kvela\\KvelaClient.ini");
-  SeenMoments moments;
-  w.env.State().Trace = &moments;
-  w.form.BeginScan();
-  ASSERT_TRUE(moments.WaitForScan());
-  w.form.AbandonRun();
-  EXPECT_EQ(moments.Seen(), (std::vector<std::string>{"scanning", "scanned", "abandoned"}));
-  EXPECT_EQ(w.files.Copies, 0);
-  EXPECT_EQ(w.files.Deletes, 0);
-  EXPECT_TRUE(w.launcher.Starts.empty());
-  EXPECT_EQ(w.env.FileText("C:\\Kvela\\KvelaClient.ini"), iniBefore);
 }
 
 }  // namespace
