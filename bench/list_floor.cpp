@@ -1,5 +1,8 @@
 // Benchmark floor: lists every folder of the given trees once with FindFirstFileW / FindNextFileW
-// and does nothing else. Prints the time of the listings alone (process start-up not included).
+// and does nothing else. Prints the time of the listings alone (process start-up not included), and
+// the wall-clock moments the program entered main and ended its listings (microseconds since 1970)
+// and the CPU time it had used on entering main, so that the bench can tell its process start and
+// end from the listings.
 // Usage: list_floor <folder> [<folder> ...]
 #include <windows.h>
 
@@ -27,6 +30,14 @@ double CpuMilliseconds() {
   return (ticks(kernel) + ticks(user)) / 10'000.0;
 }
 
+// The wall-clock time in microseconds since 1970.
+unsigned long long WallMicroseconds() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const unsigned long long ticks = static_cast<unsigned long long>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+  return (ticks - 116444736000000000ULL) / 10;
+}
+
 // Lists the tree below the folder, each folder once; returns the number of entries seen.
 long long ListTree(const std::wstring& root, long long& folders) {
   long long entries = 0;
@@ -51,6 +62,8 @@ long long ListTree(const std::wstring& root, long long& folders) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const unsigned long long entered = WallMicroseconds();
+  const double enteredCpu = CpuMilliseconds();
   if (argc < 2) {
     std::fprintf(stderr, "usage: list_floor <folder> [<folder> ...]\n");
     return 2;
@@ -66,9 +79,12 @@ int main(int argc, char** argv) {
   for (const std::wstring& root : roots) entries += ListTree(root, folders);
   QueryPerformanceCounter(&stop);
   const double cpu = CpuMilliseconds() - cpuStart;
+  const unsigned long long listed = WallMicroseconds();
 
   const double milliseconds = 1000.0 * static_cast<double>(stop.QuadPart - start.QuadPart) /
                               static_cast<double>(frequency.QuadPart);
-  std::printf("floor_ms %.1f\nfloor_cpu_ms %.1f\nfolders %lld\nentries %lld\n", milliseconds, cpu, folders, entries);
+  std::printf("floor_ms %.1f\nfloor_cpu_ms %.1f\nfolders %lld\nentries %lld\nentered_us %llu\nentered_cpu_ms %.0f\n"
+              "listed_us %llu\n",
+              milliseconds, cpu, folders, entries, entered, enteredCpu, listed);
   return 0;
 }

@@ -170,8 +170,10 @@ int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup) {
   const std::string skipDate = ReadNetworkControls(env, setup);
 
   const TDecision decision = Decide(env, setup, stored, skipDate);
+  MarkStart(env.State().Trace, "decided");
   if (decision.ForgetMarker) ForgetStoredMarker(config);
   LogReasons(env, decision.Reasons);
+  MarkStart(env.State().Trace, "logged");
   if (decision.ByMarker) return decision.Result;
   config.Close();
   InstallWhenBinMissing(env, setup);

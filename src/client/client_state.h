@@ -4,6 +4,8 @@
 // setup dialog and the launchers. Tests give each case an instance of its own.
 #include <string>
 
+#include "client/start_trace.h"
+
 struct TClientState {
   TClientState() = default;
   // One instance per process: a copy would let a change go unseen.
@@ -17,4 +19,7 @@ struct TClientState {
   // Set by the installation when the setup dialog installed the client into another folder than the
   // running program's; the launchers and ReportNotConfigured then start and show nothing.
   bool InstalledElsewhere = false;
+
+  // Where the start notes its moments; null unless the benchmark asked for them.
+  IStartTrace* Trace = nullptr;
 };

@@ -36,7 +36,13 @@ TSyncRun::TSyncRun(const TSyncServices& services, ISyncView& view) noexcept
 
 std::string TSyncRun::LocalBinDir() const { return BinDirOf(LocalRoot); }
 
-bool TSyncRun::StartAwaited() { return !AwaitStart || AwaitStart(); }
+bool TSyncRun::StartAwaited() {
+  IStartTrace* trace = services_.Environment.State().Trace;
+  MarkStart(trace, "scanned");
+  const bool start = !AwaitStart || AwaitStart();
+  MarkStart(trace, start ? "started" : "abandoned");
+  return start;
+}
 
 bool TSyncRun::NetworkFolderHealthy() {
   std::string program, parameters;
@@ -45,6 +51,7 @@ bool TSyncRun::NetworkFolderHealthy() {
 }
 
 int TSyncRun::RunSynchronisation() {
+  MarkStart(services_.Environment.State().Trace, "scanning");
   ClearSnapshot();
   FailedCount = 0;
   CopyFailures.clear();
@@ -369,4 +376,7 @@ void TSyncRun::DeleteSurplusFiles() {
   }
 }
 
-void TSyncRun::SaveUpdateDates() { ::SaveUpdateDates(services_.Environment, NetworkRoot, RequiredStamp); }
+void TSyncRun::SaveUpdateDates() {
+  ::SaveUpdateDates(services_.Environment, NetworkRoot, RequiredStamp);
+  MarkStart(services_.Environment.State().Trace, "dated");
+}

@@ -6,6 +6,7 @@
 
 #include "client/entry_sequence.h"
 #include "client/live_update.h"
+#include "client/win/file_start_trace.h"
 #include "client/win/win_client_environment.h"
 #include "client/win/win_live_update.h"
 #include "client/win/win_run_modes.h"
@@ -15,6 +16,9 @@
 #include "system/win/windows_version.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // The benchmark's account of the start; a user's start notes nothing.
+  TFileStartTrace trace;
+  MarkStart(trace.IfAsked(), "entered");
   InitWindowsVersionClass();
   std::optional<TWinLiveUpdatePlatform> liveUpdate;
   try {
@@ -34,11 +38,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     // The process-wide values, one instance shared by the environment and the run modes.
     TClientState state;
+    state.Trace = trace.IfAsked();
+    MarkStart(state.Trace, "updatechecked");
     TWinClientEnvironment env(state);
     TWinRunModes modes(state, HasSwitch("useerrorlevel"));
     const int code = RunEntrySequence(env, modes, HasSwitch("edit"));
     // This start went well: a previous program kept from an earlier update is no longer needed.
     if (liveUpdate) LiveUpdateAfterStart(*liveUpdate);
+    MarkStart(state.Trace, "ended");
     return code;
   } catch (const std::exception& error) {
     // An error nobody expected: show it like any application error, and let a calling batch file

@@ -597,6 +597,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLevel) {
+  MarkStart(state.Trace, "windowing");
   TWinFolderLister lister;
   TWinSyncFiles files;
   TWinClientEnvironment environment(state);
@@ -611,9 +612,13 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   form.Sync.SkipList = std::move(setup.SkipList);
   // Without its window the local copy cannot be brought up to date: the start goes to the network.
   if (!form.Create()) return launcher.RunNetworkClient(form.Sync.NetworkRoot, form.Sync.AppCommand);
+  MarkStart(state.Trace, "created");
   form.Show();
+  MarkStart(state.Trace, "shown");
   // The window decides the code; a quit message that someone else posted carries none of its own.
-  if (!RunMessageLoop()) return ExitStartNetwork;
+  const bool quit = RunMessageLoop();
+  MarkStart(state.Trace, "closed");
+  if (!quit) return ExitStartNetwork;
   const int code = form.ExitCode();
   // A run that never began leaves only its scan, which stops at its next folder. One that hangs in
   // a listing of a share that does not answer would keep the process alive without a window: the
