@@ -9,7 +9,7 @@
 #include "client/sync_paths.h"
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
-#include "files/win/find64.h"
+#include "files/win/local_dos_time.h"
 
 namespace {
 
@@ -52,17 +52,24 @@ uint32_t StagedCopy(const std::wstring& source, const std::wstring& target, cons
   WIN32_FILE_ATTRIBUTE_DATA copied;
   if (!GetFileAttributesExW(staged.Path().c_str(), GetFileExInfoStandard, &copied)) return LastErrorOr(ERROR_GEN_FAILURE);
   if ((static_cast<int64_t>(copied.nFileSizeHigh) << 32 | copied.nFileSizeLow) != seen.Size64) return CopyIncomplete;
-  // A file rewritten on the network while it was copied may have given a mix of old and new bytes.
+  // A file rewritten on the network while it was copied may have given a mix of old and new bytes:
+  // its size and time are read again, as its listing gave them to the scan.
+  WIN32_FILE_ATTRIBUTE_DATA current;
+  if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &current)) return LastErrorOr(CopySourceChanged);
   TSearchRec64 now;
-  if (!FindEntry64(source, now)) return LastErrorOr(CopySourceChanged);
+  now.Size64 = static_cast<int64_t>(static_cast<uint64_t>(current.nFileSizeHigh) << 32 | current.nFileSizeLow);
+  now.Time = LocalDosDateTime(current.ftLastWriteTime);
+  now.WriteTime = static_cast<uint64_t>(current.ftLastWriteTime.dwHighDateTime) << 32 |
+                  current.ftLastWriteTime.dwLowDateTime;
   if (!SameFileFacts(seen, now)) return CopySourceChanged;
 
   // A link that stands in the target's place now belongs elsewhere: it is neither replaced nor
-  // written through.
-  if (IsLinkEntry(target)) return CopyLinkInTheWay;
-  // A read-only, hidden or system target would refuse the replace; its bits go back if the rename
-  // fails, so that a failed copy leaves the old file as it was.
+  // written through. A read-only, hidden or system target would refuse the replace; its bits go
+  // back if the rename fails, so that a failed copy leaves the old file as it was.
   const DWORD old = GetFileAttributesW(target.c_str());
+  if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0 &&
+      IsLinkEntry(target))
+    return CopyLinkInTheWay;
   const bool unguard = old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) == 0 && (old & kGuardBits) != 0;
   if (unguard) {
     const DWORD plain = old & ~kGuardBits;
