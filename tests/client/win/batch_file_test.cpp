@@ -116,7 +116,9 @@ TEST(BatchStandIn, DISABLED_RecordAndExit) {
   bool recorded = false;
   for (int attempt = 0; attempt < 200 && !recorded; ++attempt) {
     recorded = WriteFileBytes(dir + L"\\starts.txt", starts + line + "\n");
-    if (!recorded) Sleep(20);
+    // The test's read holds the file only for a moment: a short pause before the next attempt.
+    constexpr DWORD kRetryPauseMs = 20;
+    if (!recorded) Sleep(kRetryPauseMs);
   }
   ASSERT_TRUE(recorded);
 

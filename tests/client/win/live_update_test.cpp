@@ -310,7 +310,9 @@ protected:
     }
     HWND window = WaitForWindow(L"KvelaGenDemo", nullptr, 30000);
     if (window == nullptr) return nullptr;
-    Sleep(1000);  // a second start would have come by now
+    // A quiet period: the test shows that no second start comes, and one would have come within it.
+    constexpr DWORD kNoSecondStartQuietMs = 1000;
+    Sleep(kNoSecondStartQuietMs);
     const std::string started = ReadFileBytes(temp_ + L"\\KvelaGen-demo.txt").value_or("");
     mainProgramStarts = Count(started, "Program: ");
     EXPECT_NE(started.find("Program: " + Utf8(local_) + "\\BIN\r\n"), std::string::npos) << started;
