@@ -24,14 +24,17 @@ public:
   [[nodiscard]] virtual bool ForceDirs(const std::wstring& folder) = 0;
   // True when the 8-bit path names any directory entry, a folder included.
   [[nodiscard]] virtual bool FileExists(const std::string& path) = 0;
-  // Copies the network file to a staged name beside the target, keeping the source's last-write
-  // time, checks it and renames it over the target; the paths are used as they are. The target is
-  // never written in place: until the rename it holds its old bytes, and a link in its place is
-  // replaced, never written through. CopyDone only when the copy has the size the scan saw (`seen`)
-  // and the source still has the size and time the scan saw; else the error of the step that
-  // failed, and the staged copy is gone.
+  // Copies the network file, keeping its last-write time; the paths are used as they are. A target
+  // the scan found (`replaces`) is never written in place: the copy goes to a staged name beside
+  // it, is checked and renamed over it, so that until the rename it holds its old bytes, and a link
+  // in its place is replaced, never written through. A target the scan did not find is created
+  // under its own name, only while nothing has that name (an entry that came since is replaced as
+  // above): a copy cut short there leaves no old file damaged, and its time is set only at the end.
+  // CopyDone only when the copy has the size the scan saw (`seen`) and the source still has the
+  // size and time the scan saw; else the error of the step that failed, and the staged copy, or
+  // the new file that failed its check, is gone.
   [[nodiscard]] virtual uint32_t Copy(const std::wstring& source, const std::wstring& target,
-                                      const TSearchRec64& seen) = 0;
+                                      const TSearchRec64& seen, bool replaces) = 0;
   // Deletes the file of exactly this name (no trailing dot or blank dropped, no 8-bit form); never
   // a folder and never a link, which stay as they are. Best effort, nothing is reported.
   virtual void DeleteOneFile(const std::wstring& path) = 0;

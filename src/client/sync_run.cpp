@@ -233,7 +233,8 @@ namespace {
 // One file handed to a copy worker.
 struct TCopyJob {
   const TSearchRec64* Rec = nullptr;
-  bool Linked = false;  // a local link stands in the file's place
+  bool Linked = false;    // a local link stands in the file's place
+  bool Replaces = false;  // the scan found a local file of that name
   std::wstring Source;
   std::wstring Target;
 };
@@ -299,6 +300,7 @@ void TSyncRun::CopyFiles(TCopyQueue& queue) {
         if (!NextCopy(queue)) return;
         const TDirContent& content = DirContents[queue.Content];
         job.Linked = content.GetState(queue.Item) == ItemState::Linked;
+        job.Replaces = content.GetState(queue.Item) != ItemState::Missing;
         job.Rec = &content.Item(queue.Item++).Rec;
         job.Source = queue.NetworkBase + job.Rec->WideName;
         job.Target = queue.LocalBase + job.Rec->WideName;
@@ -307,7 +309,7 @@ void TSyncRun::CopyFiles(TCopyQueue& queue) {
       }
       // A local link in the file's place is never written through.
       const uint32_t result =
-          job.Linked ? CopyLinkInTheWay : CopyOne(CopyPathW(job.Source), CopyPathW(job.Target), *job.Rec);
+          job.Linked ? CopyLinkInTheWay : CopyOne(CopyPathW(job.Source), CopyPathW(job.Target), *job.Rec, job.Replaces);
       const std::lock_guard lock(queue.Mutex);
       if (result != CopyDone) {
         CountFailure(job.Target, result);
@@ -324,9 +326,10 @@ void TSyncRun::CopyFiles(TCopyQueue& queue) {
   }
 }
 
-uint32_t TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen) {
+uint32_t TSyncRun::CopyOne(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
+                           bool replaces) {
   ISyncFiles& files = services_.Files;
-  const uint32_t result = files.Copy(source, target, seen);
+  const uint32_t result = files.Copy(source, target, seen, replaces);
   // A copy that ran and failed its checks, or a full disk, is not a matter of the path's length.
   if (result == CopyDone || result == CopyIncomplete || result == CopySourceChanged || IsDiskFull(result))
     return result;
@@ -339,7 +342,7 @@ uint32_t TSyncRun::CopyOne(const std::wstring& source, const std::wstring& targe
   if (!PrepareSubstDrives(ExtractDir(files.AnsiPath(mappedSource)), ExtractDir(files.AnsiPath(mappedTarget))))
     return result;
   return files.Copy(files.ExactPath(DriveRoot(SubstSourceDrive)) + seen.WideName,
-                    files.ExactPath(DriveRoot(SubstTargetDrive)) + seen.WideName, seen);
+                    files.ExactPath(DriveRoot(SubstTargetDrive)) + seen.WideName, seen, replaces);
 }
 
 bool TSyncRun::PrepareSubstDrives(const std::string& source, const std::string& target) {

@@ -121,7 +121,8 @@ private:
   // Copies one file of `size` bytes, through substitute drives when a long path failed; false when
   // it failed.
   // Copies one file, through substitute drives when a long path failed; CopyDone or the error.
-  [[nodiscard]] uint32_t CopyOne(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen);
+  [[nodiscard]] uint32_t CopyOne(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
+                                 bool replaces);
   // Counts a file that was not copied (called with the copy queue locked, or before it exists).
   void CountFailure(const std::wstring& target, uint32_t error);
 

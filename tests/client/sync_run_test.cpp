@@ -97,11 +97,13 @@ public:
     TSearchRec64 rec;
     return tree_.FindEntry(fake_fs::Wide(path), rec) || tree_.DirExists(fake_fs::Wide(path));
   }
-  uint32_t Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen) override {
+  uint32_t Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
+                bool replaces) override {
     {
       const std::lock_guard lock(mutex_);
       log_.push_back("cp " + fake_fs::Ansi(source) + " > " + fake_fs::Ansi(target));
       CopySizes.push_back(seen.Size64);
+      if (replaces) Replacing.push_back(fake_fs::Ansi(target));
       // The mark must stand in the configuration before anything in the mirror changes.
       if (MarkSeenAtCopy.empty()) MarkSeenAtCopy = MarkNow();
       const std::string folder = fake_fs::Ansi(target.substr(0, target.rfind(L'\\')));
@@ -168,6 +170,7 @@ public:
   std::set<std::string> ThrowingDeletes;
   std::set<std::wstring> Uncreatable;
   std::vector<int64_t> CopySizes;         // the size each copy was told to expect
+  std::vector<std::string> Replacing;     // targets copied as replacing a local file the scan found
   bool NetworkGoesAtCopy = false;         // the share goes away as the first copy begins
   bool NetworkGone = false;
   std::string SubstLetters = "FGHI";      // what CreateSubst hands out in turn; "\0" fails
@@ -298,6 +301,8 @@ TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
             (std::vector<std::string>{"N:\\Kvela\\KvelaGen.exe", "N:\\Kvela\\a.dll", "N:\\Kvela\\Sub\\b.dat"}));
   // Each copy is complete only with the size the scan saw.
   EXPECT_EQ(w.files.CopySizes, (std::vector<int64_t>{300, 600}));
+  // Only the file the scan found locally is replaced; the new one takes a free name.
+  EXPECT_EQ(w.files.Replacing, (std::vector<std::string>{"C:\\Kvela\\BIN\\Sub\\b.dat"}));
   EXPECT_EQ(w.view.CopyFiles, (std::vector<std::string>{"N:\\Kvela\\a.dll |            300",
                                                         "N:\\Kvela\\Sub\\b.dat |            600"}));
   EXPECT_EQ(w.view.CopyCounters, (std::vector<Counters>{{0, 0, "   2    ", "            900"},

@@ -38,20 +38,14 @@ private:
   bool placed_ = false;
 };
 
-}  // namespace
-
-uint32_t StagedCopy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
-                    uint64_t serial) {
-  const std::size_t slash = target.find_last_of(L'\\');
-  if (slash == std::wstring::npos) return ERROR_INVALID_NAME;
-  TStagedFile staged(target.substr(0, slash + 1) + StagedCopyName(GetCurrentProcessId(), serial));
-
-  if (!CopyFile64(source, staged.Path())) return LastErrorOr(ERROR_GEN_FAILURE);
+// CopyDone when the copy at `copied` has the size the scan saw and the source still has the size and
+// time the scan saw; else why not.
+uint32_t CheckCopy(const std::wstring& source, const std::wstring& copied, const TSearchRec64& seen) {
   // Wine's copy reports success when reading the source fails midway (a share that went away), and
   // leaves the part it wrote.
-  WIN32_FILE_ATTRIBUTE_DATA copied;
-  if (!GetFileAttributesExW(staged.Path().c_str(), GetFileExInfoStandard, &copied)) return LastErrorOr(ERROR_GEN_FAILURE);
-  if ((static_cast<int64_t>(copied.nFileSizeHigh) << 32 | copied.nFileSizeLow) != seen.Size64) return CopyIncomplete;
+  WIN32_FILE_ATTRIBUTE_DATA made;
+  if (!GetFileAttributesExW(copied.c_str(), GetFileExInfoStandard, &made)) return LastErrorOr(ERROR_GEN_FAILURE);
+  if ((static_cast<int64_t>(made.nFileSizeHigh) << 32 | made.nFileSizeLow) != seen.Size64) return CopyIncomplete;
   // A file rewritten on the network while it was copied may have given a mix of old and new bytes:
   // its size and time are read again, as its listing gave them to the scan.
   WIN32_FILE_ATTRIBUTE_DATA current;
@@ -61,7 +55,28 @@ uint32_t StagedCopy(const std::wstring& source, const std::wstring& target, cons
   now.Time = LocalDosDateTime(current.ftLastWriteTime);
   now.WriteTime = static_cast<uint64_t>(current.ftLastWriteTime.dwHighDateTime) << 32 |
                   current.ftLastWriteTime.dwLowDateTime;
-  if (!SameFileFacts(seen, now)) return CopySourceChanged;
+  return SameFileFacts(seen, now) ? CopyDone : CopySourceChanged;
+}
+
+}  // namespace
+
+uint32_t NewFileCopy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen) {
+  // The name is taken only when nothing has it, so that nothing old is ever written over.
+  if (!CopyFileW(source.c_str(), target.c_str(), TRUE)) return LastErrorOr(ERROR_GEN_FAILURE);
+  const uint32_t checked = CheckCopy(source, target, seen);
+  // The file is this copy's own: one that is not the file the scan saw goes again.
+  if (checked != CopyDone) (void)DeleteExactFile64(target);
+  return checked;
+}
+
+uint32_t StagedCopy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
+                    uint64_t serial) {
+  const std::size_t slash = target.find_last_of(L'\\');
+  if (slash == std::wstring::npos) return ERROR_INVALID_NAME;
+  TStagedFile staged(target.substr(0, slash + 1) + StagedCopyName(GetCurrentProcessId(), serial));
+
+  if (!CopyFile64(source, staged.Path())) return LastErrorOr(ERROR_GEN_FAILURE);
+  if (const uint32_t checked = CheckCopy(source, staged.Path(), seen); checked != CopyDone) return checked;
 
   // A link that stands in the target's place now belongs elsewhere: it is neither replaced nor
   // written through. A read-only, hidden or system target would refuse the replace; its bits go

@@ -33,7 +33,12 @@ bool TWinSyncFiles::ForceDirs(const std::wstring& folder) {
 
 bool TWinSyncFiles::FileExists(const std::string& path) { return FileExists64(path); }
 
-uint32_t TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen) {
+uint32_t TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
+                             bool replaces) {
+  if (!replaces) {
+    const uint32_t result = NewFileCopy(source, target, seen);
+    if (result != ERROR_FILE_EXISTS && result != ERROR_ALREADY_EXISTS) return result;
+  }
   return StagedCopy(source, target, seen, stagedSerial_.fetch_add(1));
 }
 

@@ -10,7 +10,8 @@ class TWinSyncFiles final : public ISyncFiles {
 public:
   [[nodiscard]] bool ForceDirs(const std::wstring& folder) override;
   [[nodiscard]] bool FileExists(const std::string& path) override;
-  [[nodiscard]] uint32_t Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen) override;
+  [[nodiscard]] uint32_t Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
+                              bool replaces) override;
   void DeleteOneFile(const std::wstring& path) override;
   [[nodiscard]] bool FoldersOverlap(const std::wstring& first, const std::wstring& second) override;
   [[nodiscard]] char CreateSubst(const std::string& folder) override;

@@ -436,6 +436,18 @@ TEST_F(SmbFaultTest, ServerStoppedBetweenTheScanAndTheDeletion) {
   }
 }
 
+// The file that is cut short in the middle: one that replaces an old file goes through a staged
+// copy, one new to the mirror is copied under its own name.
+struct MidFileCase {
+  const char* name;
+  const char* oldBytes;        // of big.bin in the mirror before the run; nullptr: none
+  const wchar_t* copyPattern;  // the name the copy writes
+};
+constexpr MidFileCase kMidFileCases[] = {
+    {"replacing an old file", "the old big file", L"~kvela-copy-*.tmp"},
+    {"new to the mirror", nullptr, L"big.bin"},
+};
+
 // The real client: the server goes while the one file to copy is half-way through. The day's check
 // is done already and the administrator's marker asked for this update, so that the next start, with
 // the server still down, has nothing but the mark to tell it that the mirror is unfinished: it must
@@ -447,72 +459,87 @@ TEST_F(SmbFaultTest, ServerStoppedInTheMiddleOfAFile) {
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 9);
   ASSERT_TRUE(WriteFileBytes(served_ + L"\\big.bin", big));
   ASSERT_TRUE(WriteFileBytes(served_ + L"\\KvelaLocalUpdateRequire.txt", "15.12.2026 7:00:00\r\n"));
-  for (const auto& [path, bytes] : NetworkFiles()) {
-    if (bytes != kFolder) MirrorFile(path);
+  for (const MidFileCase& c : kMidFileCases) {
+    SCOPED_TRACE(c.name);
+    ResetLocal();
+    for (const auto& [path, bytes] : NetworkFiles()) {
+      if (bytes != kFolder) MirrorFile(path);
+    }
+    if (c.oldBytes != nullptr) WriteLocal(L"big.bin", c.oldBytes);
+    std::string ini = iniBefore_;
+    ini.replace(ini.find("kvelaupdate=\r\ncheck=2020-01-01"), std::string("kvelaupdate=\r\ncheck=2020-01-01").size(),
+                "kvelaupdate=14.12.2026 7:00:00\r\ncheck=" + Today());
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.ini", ini));
+    const Tree before = TreeOf(bin_);
+
+    ASSERT_TRUE(share_.StopWhenFileReaches(bin_, c.copyPattern, 256 << 10)) << share_.State();
+    EXPECT_EQ(RunClient(), 1);
+    ASSERT_TRUE(share_.AwaitStopped()) << "the copy ended before the server went: " << share_.State();
+
+    // The old mirror is untouched and nothing half-copied stands anywhere.
+    ExpectSameTree(TreeOf(bin_), before);
+    EXPECT_NE(IniText().find("kvelaupdate=14.12.2026 7:00:00\r\n"), std::string::npos) << IniText();
+    EXPECT_NE(IniText().find("\r\nunfinished="), std::string::npos) << IniText();
+
+    // The server still down: the marker cannot be read, the day is checked, the main program is
+    // there; the mark alone sends this start to the update, which fails, so the ERP starts from the
+    // network.
+    EXPECT_EQ(RunClient(), 1);
+    ExpectSameTree(TreeOf(bin_), before);
+    ExpectNextStartFinishesTheMirror();
+    EXPECT_EQ(IniText().find("unfinished="), std::string::npos) << IniText();
   }
-  std::string ini = iniBefore_;
-  ini.replace(ini.find("kvelaupdate=\r\ncheck=2020-01-01"), std::string("kvelaupdate=\r\ncheck=2020-01-01").size(),
-              "kvelaupdate=14.12.2026 7:00:00\r\ncheck=" + Today());
-  ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.ini", ini));
-  const Tree before = TreeOf(bin_);
-
-  ASSERT_TRUE(share_.StopWhenFileReaches(bin_, L"~kvela-copy-*.tmp", 256 << 10)) << share_.State();
-  EXPECT_EQ(RunClient(), 1);
-  ASSERT_TRUE(share_.AwaitStopped()) << "the copy ended before the server went: " << share_.State();
-
-  // The copy was staged: the old mirror is untouched and nothing half-copied stands anywhere.
-  ExpectSameTree(TreeOf(bin_), before);
-  EXPECT_NE(IniText().find("kvelaupdate=14.12.2026 7:00:00\r\n"), std::string::npos) << IniText();
-  EXPECT_NE(IniText().find("\r\nunfinished="), std::string::npos) << IniText();
-
-  // The server still down: the marker cannot be read, the day is checked, the main program is
-  // there; the mark alone sends this start to the update, which fails, so the ERP starts from the
-  // network.
-  EXPECT_EQ(RunClient(), 1);
-  ExpectSameTree(TreeOf(bin_), before);
-  ExpectNextStartFinishesTheMirror();
-  EXPECT_EQ(IniText().find("unfinished="), std::string::npos) << IniText();
 }
 
 // The real client killed in the middle of a file's copy, as a power loss or a logoff that does not
-// wait would end it: no file in BIN carries its network file's time without its content, and the
-// next start finishes the mirror and sweeps the staged copy that was left.
+// wait would end it: every old file is whole, no file in BIN carries its network file's time without
+// its content, and the next start finishes the mirror and sweeps the staged copy that was left. A
+// new file cut short stands under its own name, but never with the network file's time, so that no
+// start takes it for whole (and the unfinished mark sends the next start to the update anyway).
 TEST_F(SmbFaultTest, ClientKilledInTheMiddleOfAFile) {
   constexpr std::size_t kSize = 8 << 20;
   ASSERT_TRUE(WriteFileBytes(served_ + L"\\big.bin", std::string(kSize, 'b')));
-  LayOutdatedMirror();
-  const Tree before = TreeOf(bin_);
-  // Armed beyond the file's size, the watcher only slows the share down, so that the copy is still
-  // running when the test ends the client.
-  ASSERT_TRUE(share_.StopWhenFileReaches(bin_, L"~kvela-copy-*.tmp", kSize + 1)) << share_.State();
+  for (const MidFileCase& c : kMidFileCases) {
+    SCOPED_TRACE(c.name);
+    ResetLocal();
+    LayOutdatedMirror();
+    if (c.oldBytes != nullptr) WriteLocal(L"big.bin", c.oldBytes);
+    const Tree before = TreeOf(bin_);
+    // Armed beyond the file's size, the watcher only slows the share down, so that the copy is still
+    // running when the test ends the client.
+    ASSERT_TRUE(share_.StopWhenFileReaches(bin_, c.copyPattern, kSize + 1)) << share_.State();
 
-  RunningProcess process = StartProgram({local_ + L"\\KvelaClient.exe", {L"/useerrorlevel"}, local_});
-  ASSERT_TRUE(process.Started()) << process.StartError();
-  const auto stagedSize = [this] {
-    int64_t largest = -1;
-    WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileW((bin_ + L"\\~kvela-copy-*.tmp").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return largest;
-    do largest = std::max(largest, static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-    return largest;
-  };
-  bool midway = false;
-  while (!midway && WaitForSingleObject(process.Handle(), 2) == WAIT_TIMEOUT) midway = stagedSize() >= (256 << 10);
-  ASSERT_TRUE(midway) << "the client ended before its copy was half-way";
-  process.Terminate();
-  (void)WaitUntilReleased(local_ + L"\\KvelaClient.exe");
+    RunningProcess process = StartProgram({local_ + L"\\KvelaClient.exe", {L"/useerrorlevel"}, local_});
+    ASSERT_TRUE(process.Started()) << process.StartError();
+    const auto copiedSize = [&] {
+      int64_t largest = -1;
+      WIN32_FIND_DATAW data;
+      const HANDLE find = FindFirstFileW((bin_ + L"\\" + c.copyPattern).c_str(), &data);
+      if (find == INVALID_HANDLE_VALUE) return largest;
+      do largest = std::max(largest, static_cast<int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
+      while (FindNextFileW(find, &data));
+      FindClose(find);
+      return largest;
+    };
+    bool midway = false;
+    while (!midway && WaitForSingleObject(process.Handle(), 2) == WAIT_TIMEOUT) midway = copiedSize() >= (256 << 10);
+    ASSERT_TRUE(midway) << "the client ended before its copy was half-way";
+    process.Terminate();
+    (void)WaitUntilReleased(local_ + L"\\KvelaClient.exe");
 
-  ExpectNoFileWithTheTimeButNotTheContent();
-  EXPECT_NE(IniText().find("\r\nunfinished="), std::string::npos) << IniText();
-  Tree after = TreeOf(bin_);
-  for (auto it = after.begin(); it != after.end();) {
-    const bool staged = it->first.substr(it->first.rfind(L'\\') + 1).starts_with(L"~kvela-copy-");
-    it = staged ? after.erase(it) : std::next(it);
+    ExpectNoFileWithTheTimeButNotTheContent();
+    EXPECT_NE(IniText().find("\r\nunfinished="), std::string::npos) << IniText();
+    // What the kill may have cut short: a staged copy, and a file new to the mirror, which the check
+    // above found without the network file's time. Every file that was there before is whole.
+    Tree after = TreeOf(bin_);
+    for (auto it = after.begin(); it != after.end();) {
+      const std::wstring name = it->first.substr(it->first.rfind(L'\\') + 1);
+      const bool cutShort = name.starts_with(L"~kvela-copy-") || before.count(it->first) == 0;
+      it = cutShort ? after.erase(it) : std::next(it);
+    }
+    ExpectNothingLostOrHalfCopied(before, after, Mirrored());
+    ExpectNextStartFinishesTheMirror();
   }
-  ExpectNothingLostOrHalfCopied(before, after, Mirrored());
-  ExpectNextStartFinishesTheMirror();
 }
 
 // The real client against a share that answers but refuses a subfolder, and against one that is

@@ -77,7 +77,7 @@ class NoFiles : public ISyncFiles {
 public:
   bool ForceDirs(const std::wstring&) override { return true; }
   bool FileExists(const std::string&) override { return false; }
-  uint32_t Copy(const std::wstring&, const std::wstring&, const TSearchRec64&) override { return 5; }
+  uint32_t Copy(const std::wstring&, const std::wstring&, const TSearchRec64&, bool) override { return 5; }
   void DeleteOneFile(const std::wstring&) override {}
   bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }
   char CreateSubst(const std::string&) override { return 0; }

@@ -56,7 +56,7 @@ public:
     TSearchRec64 rec;
     return tree_.FindEntry(fake_fs::Wide(path), rec);
   }
-  uint32_t Copy(const std::wstring& source, const std::wstring&, const TSearchRec64&) override {
+  uint32_t Copy(const std::wstring& source, const std::wstring&, const TSearchRec64&, bool) override {
     if (Form != nullptr) {
       // The window shows what the run published on its own time: wait until it names this file.
       const auto text = [this](int id) { return WindowText(GetDlgItem(Form, id)); };

@@ -1,7 +1,8 @@
-// The run's copy on real files: staged beside the target and renamed over it, so that the target holds
-// either its old bytes or the whole new file, never a part; complete only when the copy has the size
-// the scan saw and the source has not changed since. (A share that goes away in the middle of a file
-// makes Wine's copy report success over a part; the SMB fault tests show that case itself.)
+// The run's copy on real files: a file that replaces another is staged beside the target and renamed
+// over it, so that the target holds either its old bytes or the whole new file, never a part; a file
+// new to its folder takes its own name only while nothing has it. Complete only when the copy has the
+// size the scan saw and the source has not changed since. (A share that goes away in the middle of a
+// file makes Wine's copy report success over a part; the SMB fault tests show that case itself.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -72,38 +73,86 @@ TEST(WinSyncFiles, CopyReplacesTheTargetWholeOrLeavesItAsItWas) {
        ERROR_SHARING_VIOLATION, "old", FILE_ATTRIBUTE_READONLY},
   };
   TWinSyncFiles files;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    (void)SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ASSERT_TRUE(WriteFileBytes(target, "old"));
-    TSearchRec64 seen = scanned;
-    c.arrange(seen);
-    const uint32_t result = files.Copy(source, target, seen);
-    EXPECT_TRUE(result == c.result || (c.result == ERROR_SHARING_VIOLATION && result == ERROR_ACCESS_DENIED)) << result;
-    holder.reset();
-    EXPECT_EQ(ReadFileBytes(target).value_or("<missing>"), c.bytes);
-    if (c.attributesAfter != 0) {
-      EXPECT_EQ(GetFileAttributesW(target.c_str()) & 0x7u, c.attributesAfter);
+  // A target that the scan did not find but that has come since is replaced all the same.
+  for (const bool replaces : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (replaces ? ", found by the scan" : ", come since the scan"));
+      (void)SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ASSERT_TRUE(WriteFileBytes(target, "old"));
+      TSearchRec64 seen = scanned;
+      c.arrange(seen);
+      const uint32_t result = files.Copy(source, target, seen, replaces);
+      EXPECT_TRUE(result == c.result || (c.result == ERROR_SHARING_VIOLATION && result == ERROR_ACCESS_DENIED))
+          << result;
+      holder.reset();
+      EXPECT_EQ(ReadFileBytes(target).value_or("<missing>"), c.bytes);
+      if (c.attributesAfter != 0) {
+        EXPECT_EQ(GetFileAttributesW(target.c_str()) & 0x7u, c.attributesAfter);
+      }
+      EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
+      if (result == CopyDone) {
+        // A copy keeps the source's last-write time, so that the next scan finds the file the same.
+        TSearchRec64 copied;
+        ASSERT_TRUE(FindEntry64(target, copied));
+        EXPECT_EQ(copied.Time, scanned.Time);
+      }
     }
+
+    EXPECT_EQ(files.Copy(scratch.Join(L"nic.dat"), target, scanned, replaces),
+              static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(ReadFileBytes(target).value_or("<missing>"), "old");
     EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
   }
-  // A copy keeps the source's last-write time, so that the next scan finds the file the same.
-  TSearchRec64 copied;
-  ASSERT_TRUE(FindEntry64(target, copied));
-  EXPECT_EQ(copied.Time, scanned.Time);
-
-  EXPECT_EQ(files.Copy(scratch.Join(L"nic.dat"), target, scanned), static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
-  EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
 
   // A link that has come to stand in the target's place since the scan is neither replaced nor
   // written through.
   const std::wstring elsewhere = scratch.MakeFolder(L"jinde");
   const host_file_tools::TFolderLink link(folder + L"\\odkaz.dat", elsewhere);
   ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
-  EXPECT_EQ(files.Copy(source, folder + L"\\odkaz.dat", scanned), CopyLinkInTheWay);
-  EXPECT_TRUE(host_file_tools::IsLink(folder + L"\\odkaz.dat"));
-  EXPECT_EQ(FolderEntryNames(elsewhere), std::vector<std::wstring>{});
-  EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
+  for (const bool replaces : {true, false}) {
+    EXPECT_EQ(files.Copy(source, folder + L"\\odkaz.dat", scanned, replaces), CopyLinkInTheWay);
+    EXPECT_TRUE(host_file_tools::IsLink(folder + L"\\odkaz.dat"));
+    EXPECT_EQ(FolderEntryNames(elsewhere), std::vector<std::wstring>{});
+    EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
+  }
+}
+
+// A file new to its folder is copied under its own name: there is nothing old to keep whole. One that
+// fails its check is removed, so that no file the scan would take for the network's stays behind.
+TEST(WinSyncFiles, NewFileIsCopiedUnderItsNameOrNotAtAll) {
+  ScratchFolder scratch(L"kvela-new");
+  const std::wstring folder = scratch.MakeFolder(L"BIN");
+  const std::wstring source = scratch.Join(L"zdroj.dat");
+  const std::wstring target = folder + L"\\nový.dat";
+  ASSERT_TRUE(WriteFileBytes(source, "twelve bytes"));
+  ASSERT_TRUE(SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_READONLY));  // and so is its copy
+  TSearchRec64 scanned;
+  ASSERT_TRUE(FindEntry64(source, scanned));
+  const struct {
+    const char* name;
+    std::function<void(TSearchRec64&)> arrange;
+    uint32_t result;
+  } cases[] = {
+      {"the file the scan saw", [](TSearchRec64&) {}, CopyDone},
+      {"more than was copied", [](TSearchRec64& seen) { seen.Size64 = 4096; }, CopyIncomplete},
+      {"a source changed since the scan", [](TSearchRec64& seen) { seen.Time += 1; }, CopySourceChanged},
+  };
+  TWinSyncFiles files;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSearchRec64 seen = scanned;
+    c.arrange(seen);
+    EXPECT_EQ(files.Copy(source, target, seen, false), c.result);
+    EXPECT_EQ(ReadFileBytes(target).value_or("<missing>"), c.result == CopyDone ? "twelve bytes" : "<missing>");
+    EXPECT_EQ(StagedLeftovers(folder), std::vector<std::wstring>{});
+    if (c.result == CopyDone) {
+      TSearchRec64 copied;
+      ASSERT_TRUE(FindEntry64(target, copied));
+      EXPECT_EQ(copied.Time, scanned.Time);
+      ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL));
+      ASSERT_TRUE(DeleteFileW(target.c_str()));
+    }
+  }
 }
 
 // The copy enters a local folder through ForceDirs: a folder that is (or became) a link is not
