@@ -15,27 +15,17 @@ unsigned ChangedFields(const TProgressValues& shown, const TProgressValues& pend
 
 }  // namespace
 
-TProgressUpdates::TProgressUpdates(IProgressSink& sink, uint32_t intervalMs) noexcept
-    : sink_(sink), intervalMs_(intervalMs) {}
+TProgressUpdates::TProgressUpdates(IProgressSink& sink) noexcept : sink_(sink) {}
 
-void TProgressUpdates::Offer(uint64_t nowMs, bool now) {
-  // A clock that went back counts as due, so that a wrong clock can only cost redraws.
-  if (now || !everShown_ || nowMs < lastShownMs_ || nowMs - lastShownMs_ >= intervalMs_) Flush(nowMs);
-}
-
-void TProgressUpdates::Flush(uint64_t nowMs) {
+void TProgressUpdates::Flush() {
   const unsigned fields = ChangedFields(shown_, pending_);
   if (fields == 0) return;
   shown_ = pending_;
-  lastShownMs_ = nowMs;
-  everShown_ = true;
   sink_.ShowProgress(shown_, fields);
 }
 
-void TProgressUpdates::ShowAll(const TProgressValues& values, uint64_t nowMs) {
+void TProgressUpdates::ShowAll(const TProgressValues& values) {
   pending_ = values;
   shown_ = values;
-  lastShownMs_ = nowMs;
-  everShown_ = true;
   sink_.ShowProgress(shown_, AllProgressFields);
 }

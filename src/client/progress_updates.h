@@ -1,7 +1,7 @@
 #pragma once
-// Holds back the progress window's text and bar updates so that a run over thousands of small files
-// redraws the window a few dozen times a second instead of once per file, and shows the latest
-// values whenever it is asked to flush: what the window ends with is always exact.
+// The progress window's texts and bars as last shown, so that a refresh touches only the controls
+// whose value changed. How often the window refreshes is its timer's business: what it ends with is
+// always exact.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,8 +39,7 @@ public:
 
 class TProgressUpdates {
 public:
-  // Shows at most once per interval unless flushed.
-  TProgressUpdates(IProgressSink& sink, uint32_t intervalMs) noexcept;
+  explicit TProgressUpdates(IProgressSink& sink) noexcept;
   TProgressUpdates(const TProgressUpdates&) = delete;
   TProgressUpdates& operator=(const TProgressUpdates&) = delete;
 
@@ -48,20 +47,14 @@ public:
   [[nodiscard]] TProgressValues& Pending() noexcept { return pending_; }
   [[nodiscard]] const TProgressValues& Shown() const noexcept { return shown_; }
 
-  // Shows the pending values that differ from the shown ones when the last showing lies at least
-  // the interval back (or there was none), or at once when `now` is set. nowMs is a steady clock.
-  void Offer(uint64_t nowMs, bool now = false);
   // Shows the pending values that differ from the shown ones.
-  void Flush(uint64_t nowMs);
+  void Flush();
   // Makes these the pending values and shows every field, whatever was shown before: for a control
   // state set anew (a panel opened or closed).
-  void ShowAll(const TProgressValues& values, uint64_t nowMs);
+  void ShowAll(const TProgressValues& values);
 
 private:
   IProgressSink& sink_;
-  uint32_t intervalMs_;
   TProgressValues pending_;
   TProgressValues shown_;
-  uint64_t lastShownMs_ = 0;
-  bool everShown_ = false;
 };

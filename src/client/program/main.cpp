@@ -14,6 +14,7 @@
 #include "system/win/process_facts.h"
 #include "system/win/win_file_store.h"
 #include "system/win/windows_version.h"
+#include "ui/win/error_box.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The benchmark's account of the start; a user's start notes nothing.
@@ -50,7 +51,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   } catch (const std::exception& error) {
     // An error nobody expected: show it like any application error, and let a calling batch file
     // fall back to the network copy, whose state does not depend on this workstation.
-    MessageBoxW(nullptr, AnsiToWide(error.what()).c_str(), L"KvelaClient", MB_OK | MB_ICONERROR);
+    ShowErrorBox(AnsiToWide(error.what()), L"KvelaClient", TBoxOwner::None);
     return ExitStartNetwork;
   }
 }

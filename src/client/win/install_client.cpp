@@ -11,7 +11,6 @@
 #include "client/start_lines.h"
 #include "client/update_log.h"
 #include "client/win/install_program_file.h"
-#include "client/win/msg_box.h"
 #include "config/config.h"
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
@@ -24,6 +23,8 @@
 #include "system/win/process_facts.h"
 #include "system/win/shell_links.h"
 #include "system/win/win_file_store.h"
+#include "ui/win/error_box.h"
+#include "ui/win/msg_box.h"
 
 namespace {
 
@@ -153,9 +154,9 @@ void ReportNoBatchFile(const std::string& target, const TClientBatch& batch, TBa
                    std::string("KvelaClient.cmd not written: the ") + LogName(value) +
                        " holds a character that a batch file cannot carry: \"" + ValueOf(batch, value) + "\"");
   if (!fromDialog) return;
-  ShowError(std::string("Dávkový soubor KvelaClient.cmd nelze vytvořit:\r\n") + BoxLabel(value) +
-            " obsahuje znak, který v dávkovém souboru nelze zapsat.\r\n"
-            "Kvelu spouštějte zástupcem „Kvela“ na ploše.");
+  ShowErrorBox(Utf8ToWide(std::string("Dávkový soubor KvelaClient.cmd nelze vytvořit:\r\n") + BoxLabel(value) +
+                          " obsahuje znak, který v dávkovém souboru nelze zapsat.\r\n"
+                          "Kvelu spouštějte zástupcem „Kvela“ na ploše."));
 }
 
 // A shortcut that cannot be made is left out; the installation goes on.

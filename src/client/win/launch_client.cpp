@@ -5,10 +5,10 @@
 
 #include "client/app_command.h"
 #include "client/entry_sequence.h"
-#include "client/win/msg_box.h"
 #include "system/exception.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
+#include "ui/win/error_box.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void LaunchFrom(const std::string& folder, const std::string& appCommand,
   std::string lines;
   for (const std::string_view line : failureLines) (lines += line) += "\r\n";
   const std::wstring text = Utf8ToWide(lines + kCommandLabel + "\r\n") + AnsiToWide(shownCommand);
-  (void)MsgBox(text, L"Chyba", {MsgButton::OK}, MsgKind::Error);
+  ShowErrorBox(text);
 }
 
 }  // namespace

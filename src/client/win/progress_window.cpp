@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 #include "build_settings.h"
 #include "client/entry_sequence.h"
 #include "client/progress_link.h"
-#include "client/win/msg_box.h"
 #include "client/win/sync_files_win.h"
 #include "client/win/sync_launcher.h"
 #include "client/win/win_client_environment.h"
@@ -18,6 +18,8 @@
 #include "files/win/restart_manager_holders.h"
 #include "system/win/ansi.h"
 #include "system/win/win_system_text.h"
+#include "ui/win/designed_window.h"
+#include "ui/win/error_box.h"
 
 namespace {
 
@@ -39,31 +41,18 @@ constexpr int kProgramIconId = 1;
 
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
-int ScreenDpi() noexcept {
-  const TWindowDc screen(nullptr);
-  if (!screen.valid()) return Form1::DesignDpi;
-  const int dpi = GetDeviceCaps(screen.dc(), LOGPIXELSY);
-  return dpi > 0 ? dpi : Form1::DesignDpi;
-}
-
-struct TControlClass {
-  const wchar_t* Name;
-  DWORD Style;
-  DWORD ExStyle;
-};
-
-TControlClass ClassOf(Form1::TControlKind kind) noexcept {
+TControlType TypeOf(Form1::TControlKind kind) noexcept {
   using Form1::TControlKind;
   switch (kind) {
     case TControlKind::Label:
-    case TControlKind::BoldLabel: return {WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
-    case TControlKind::Link: return {WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 0};
+    case TControlKind::BoldLabel: return TControlType::Label;
+    case TControlKind::Link: return TControlType::Link;
     case TControlKind::Edit:
-    case TControlKind::CounterEdit: return {WC_EDITW, ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
-    case TControlKind::Group: return {WC_BUTTONW, BS_GROUPBOX, 0};
-    case TControlKind::ProgressBar: return {PROGRESS_CLASSW, 0, 0};
+    case TControlKind::CounterEdit: return TControlType::ReadOnlyEdit;
+    case TControlKind::Group: return TControlType::GroupBox;
+    case TControlKind::ProgressBar: return TControlType::ProgressBar;
   }
-  return {WC_STATICW, 0, 0};
+  return TControlType::Label;
 }
 
 const Form1::TControlDesign* DesignOf(int id) noexcept {
@@ -93,21 +82,6 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
   RegisterClassExW(&form);
 }
 
-void ShowErrorBox(std::exception_ptr error) noexcept {
-  try {
-    std::wstring text = Utf8ToWide("Neočekávaná chyba.");
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      text = AnsiToWide(e.what());
-    } catch (...) {
-    }
-    (void)MsgBox(text, L"Chyba", {MsgButton::OK}, MsgKind::Error);
-  } catch (...) {
-    // Nothing is left to tell the user with.
-  }
-}
-
 // False when the loop broke down rather than ending with a quit message.
 bool RunMessageLoop() {
   MSG msg{};
@@ -126,23 +100,26 @@ TForm1::TForm1(const TSyncServices& services)
                 [this] { PostMessageW(window_, kRefreshMessage, 0, 0); }),
       Sync(services, progress_),
       FooterUrl(BuildFooterUrl),
-      updates_(*this, kRefreshIntervalMs) {}
+      updates_(*this) {}
 
 TForm1::~TForm1() {
   startGate_.Cancel();
   WaitForRun();
-  if (window_ != nullptr) {
-    destroyedByOwner_ = true;
-    DestroyWindow(window_);
-  }
+  DestroyForm(TEnding::Discard);
+}
+
+void TForm1::DestroyForm(TEnding ending) noexcept {
+  if (window_ == nullptr || state_ == TFormState::Closing || state_ == TFormState::Discarded) return;
+  state_ = ending == TEnding::EndLoop ? TFormState::Closing : TFormState::Discarded;
+  DestroyWindow(window_);
 }
 
 bool TForm1::Create() {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterFormClass(instance, &TForm1::WindowProc);
-  dpi_ = ScreenDpi();
+  RegisterFormClass(instance, &TWindowThunk::WindowProc<TForm1>);
+  dpi_ = ScreenDpi(Form1::DesignDpi);
   // The designed size is that of the client area; the frame comes on top.
   RECT frame{0, 0, Scale(Form1::ClientWidth), Scale(Form1::ClientHeight)};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
@@ -152,25 +129,21 @@ bool TForm1::Create() {
     return false;
   bool created = false;
   try {
-    created = FormCreate();
+    created = CreateControls();
   } catch (...) {
-    destroyedByOwner_ = true;
-    DestroyWindow(window_);
+    DestroyForm(TEnding::Discard);
     throw;
   }
-  if (!created) {
-    destroyedByOwner_ = true;
-    DestroyWindow(window_);
-  }
+  if (!created) DestroyForm(TEnding::Discard);
   return created;
 }
 
 void TForm1::Show() {
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
-  // FormShow: the run starts once the window has been there for a moment. Its scan, which only
-  // reads, goes ahead in the meantime.
-  if (started_ || runThread_.joinable()) return;
+  // The run's thread starts now, but its scan, which only reads, is all it does until the window has
+  // been there for a moment: the start timer then opens the gate to the copies.
+  if (state_ != TFormState::Waiting || runThread_.joinable()) return;
   SetTimer(window_, kStartTimerId, Form1::StartTimerInterval, nullptr);
   StartRun();
 }
@@ -179,9 +152,16 @@ HWND TForm1::Control(int id) const noexcept { return window_ != nullptr ? GetDlg
 
 int TForm1::Scale(int pixels) const noexcept { return MulDiv(pixels, dpi_, Form1::DesignDpi); }
 
-uint64_t TForm1::Now() noexcept { return GetTickCount64(); }
+HFONT TForm1::FontOf(Form1::TControlKind kind) const noexcept {
+  switch (kind) {
+    case Form1::TControlKind::BoldLabel: return boldFont_.get();
+    case Form1::TControlKind::CounterEdit: return counterFont_.get();
+    case Form1::TControlKind::Link: return linkFont_.valid() ? linkFont_.get() : font_.get();
+    default: return font_.get();
+  }
+}
 
-bool TForm1::FormCreate() {
+void TForm1::CreateFonts() {
   font_ = CreatePointFont(L"MS Sans Serif", 8, false, dpi_);
   boldFont_ = CreatePointFont(L"MS Sans Serif", 8, true, dpi_);
   counterFont_ = CreatePointFont(L"Courier New", 8, false, dpi_);
@@ -191,55 +171,33 @@ bool TForm1::FormCreate() {
     linkFont_.reset(CreateFontIndirectW(&underlined));
   }
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+}
 
+bool TForm1::CreateControls() {
+  CreateFonts();
   if (IsWebAddress(FooterUrl)) webAddress_ = Utf8ToWide(FooterUrl);
-
   const Form1::TControlDesign* group = DesignOf(Form1::Grp);
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const TDesignScale scale{dpi_, Form1::DesignDpi};
   for (const Form1::TControlDesign& design : Form1::Controls()) {
-    using Form1::TControlKind;
-    const TControlClass type = ClassOf(design.Kind);
     std::wstring text = Utf8ToWide(design.Text);
     if (design.Id == Form1::Label7) text = Utf8ToWide(BuildCopyrightNotice);
     if (design.Id == Form1::URLLabel1) text = webAddress_;
-    const int left = design.Left + (design.InGroup ? group->Left : 0);
-    const int top = design.Top + (design.InGroup ? group->Top : 0);
     ownVisible_[static_cast<std::size_t>(design.Id - Form1::Label1)] = design.Visible;
     const bool visible = design.Visible && !design.InGroup && (design.Id != Form1::URLLabel1 || !webAddress_.empty());
-    const HWND control = CreateWindowExW(type.ExStyle, type.Name, text.c_str(),
-                                         WS_CHILD | (visible ? WS_VISIBLE : 0) | type.Style, Scale(left), Scale(top),
-                                         Scale(design.Width), Scale(design.Height), window_,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.Id)), instance, nullptr);
-    if (control == nullptr) return false;
-    HFONT font = font_.get();
-    if (design.Kind == TControlKind::BoldLabel) font = boldFont_.get();
-    if (design.Kind == TControlKind::CounterEdit) font = counterFont_.get();
-    if (design.Kind == TControlKind::Link && linkFont_.valid()) font = linkFont_.get();
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (design.Width == 0 && design.Height == 0) SizeLabelToText(design.Id);
+    const TControlSpec spec{design.Id,
+                            TypeOf(design.Kind),
+                            design.Left + (design.InGroup ? group->Left : 0),
+                            design.Top + (design.InGroup ? group->Top : 0),
+                            design.Width,
+                            design.Height,
+                            std::move(text),
+                            visible,
+                            FontOf(design.Kind)};
+    if (CreateDesignedControl(window_, spec, scale) == nullptr) return false;
   }
   SetFormHeight(Form1::CollapsedHeight);
   PlaceFooter();
   return true;
-}
-
-void TForm1::SizeLabelToText(int id) {
-  const HWND label = Control(id);
-  const int length = GetWindowTextLengthW(label);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), length + 1)));
-  RECT bounds{0, 0, 0, 0};
-  {
-    const TWindowDc labelDc(label);
-    if (!labelDc.valid()) return;
-    const HDC dc = labelDc.dc();
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
-    const HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-  }
-  SetWindowPos(label, nullptr, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::SetFormHeight(int designHeight) {
@@ -289,13 +247,13 @@ void TForm1::Collapse() {
   ShowGroup(false);
   updates_.Pending().FileBar = 0;
   updates_.Pending().DataBar = 0;
-  updates_.Flush(Now());
+  updates_.Flush();
   SetFormHeight(Form1::CollapsedHeight);
 }
 
 void TForm1::ShowPhase(TSyncPhase phase) {
   SetWindowTextW(Control(Form1::Label1), Utf8ToWide(PhaseText(phase)).c_str());
-  SizeLabelToText(Form1::Label1);
+  SizeLabelToText(Control(Form1::Label1));
   shownPhase_ = phase;
 }
 
@@ -328,7 +286,7 @@ void TForm1::OpenCopyPanel(const TRunProgressState& state) {
   values.Path = updates_.Pending().Path;
   values.FilesLeft = std::to_string(state.Copy.FilesToCopy());
   values.BytesLeft = FormatByteCount(state.Copy.BytesToCopy());
-  updates_.ShowAll(values, Now());
+  updates_.ShowAll(values);
   SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2, Form1::Edit3,
                  Form1::PB1, Form1::PB2},
                 true);
@@ -341,7 +299,7 @@ void TForm1::OpenDeletePanel(const TRunProgressState& state) {
   SendMessageW(Control(Form1::PB1), PBM_SETRANGE32, 0, std::max(state.FilesToDelete, 0));
   SendMessageW(Control(Form1::PB1), PBM_SETPOS, 0, 0);
   updates_.Pending().FileBar = 0;
-  updates_.Flush(Now());
+  updates_.Flush();
   SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2, Form1::Edit3,
                  Form1::PB2},
                 false);
@@ -373,7 +331,7 @@ void TForm1::RefreshFromRun() {
     }
   }
   updates_.Pending() = ShownValues(state);
-  updates_.Flush(Now());
+  updates_.Flush();
 }
 
 void TForm1::ShowProgress(const TProgressValues& values, unsigned fields) {
@@ -409,9 +367,8 @@ void TForm1::StartRun() {
 
 void TForm1::StartTimerTimer() {
   KillTimer(window_, kStartTimerId);
-  if (started_) return;
-  started_ = true;
-  running_ = true;
+  if (state_ != TFormState::Waiting) return;
+  state_ = TFormState::Running;
   SetTimer(window_, kRefreshTimerId, kRefreshIntervalMs, nullptr);
   startGate_.Open();
   // A run that ended before this (its scan failed, or its thread never started) posted its end
@@ -427,12 +384,12 @@ void TForm1::RunEnded() {
     // exit code holds whatever arrives while the box is open, and the window stays until it closes.
     exitCode_ = ExitStartNetwork;
     RefreshFromRun();
-    ShowErrorNow(std::exchange(runError_, nullptr));
+    ShowErrorNow(std::exchange(runError_, nullptr), TFormState::RunErrorShown);
   } else {
     exitCode_ = runExitCode_;
   }
-  running_ = false;
-  if (window_ != nullptr && !destroying_) DestroyWindow(window_);
+  if (state_ == TFormState::Running) state_ = TFormState::Finished;
+  DestroyForm(TEnding::EndLoop);
 }
 
 void TForm1::WaitForRun() noexcept { (void)WaitForRunEnd(INFINITE); }
@@ -451,25 +408,35 @@ bool TForm1::WaitForRunEnd(unsigned long timeoutMs) noexcept {
   return true;
 }
 
-void TForm1::ShowErrorNow(std::exception_ptr error) noexcept {
-  showingError_ = true;
-  ShowErrorBox(error);
-  showingError_ = false;
+void TForm1::ShowErrorNow(std::exception_ptr error, TFormState whileShown) noexcept {
+  const TFormState before = state_;
+  state_ = whileShown;
+  try {
+    ShowErrorBox(ErrorBoxText(error));
+  } catch (...) {
+    // Nothing is left to tell the user with.
+  }
+  // A window destroyed meanwhile keeps the state its end gave it.
+  if (state_ == whileShown) state_ = before;
 }
 
 void TForm1::CancelStart() {
-  started_ = true;
+  state_ = TFormState::Finished;
   startGate_.Cancel();
   if (window_ != nullptr) KillTimer(window_, kStartTimerId);
 }
 
-void TForm1::URLLabel1Click() {
+void TForm1::FooterLinkClick() {
   if (webAddress_.empty()) return;
   ShellExecuteW(window_, L"open", webAddress_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+bool TForm1::RunGoesOn() const noexcept {
+  return state_ == TFormState::Running || state_ == TFormState::RunErrorShown;
+}
+
 void TForm1::HandleError(std::exception_ptr error) noexcept {
-  if (running_) {
+  if (RunGoesOn()) {
     // The run's next step raises it, and the run ends as for its own errors.
     progress_.Fail(error);
     return;
@@ -477,60 +444,36 @@ void TForm1::HandleError(std::exception_ptr error) noexcept {
   // Set before the box: a close while it is open ends the loop with this code.
   exitCode_ = ExitStartNetwork;
   // The box runs a message loop of its own, in which the start timer would still fire.
-  if (!started_) CancelStart();
-  ShowErrorNow(error);
-  if (window_ != nullptr && !destroying_)
-    DestroyWindow(window_);
-  else if (!destroyedByOwner_)
+  if (state_ == TFormState::Waiting) CancelStart();
+  ShowErrorNow(error, TFormState::ErrorShown);
+  if (window_ != nullptr && state_ != TFormState::Closing && state_ != TFormState::Discarded)
+    DestroyForm(TEnding::EndLoop);
+  else if (state_ != TFormState::Discarded)
     PostQuitMessage(exitCode_);
 }
 
-LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    form->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    form->window_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  try {
-    return form->HandleMessage(message, wParam, lParam);
-  } catch (...) {
-    form->HandleError(std::current_exception());
-  }
+LRESULT TForm1::MessageFailed(UINT, std::exception_ptr error) noexcept {
+  HandleError(error);
   return 0;
 }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  std::optional<LRESULT> result;
   switch (message) {
-    case WM_TIMER:
-      if (wParam == kStartTimerId) {
-        StartTimerTimer();
-        return 0;
-      }
-      if (wParam == kRefreshTimerId) {
-        RefreshFromRun();
-        return 0;
-      }
-      break;
+    case WM_TIMER: result = OnTimer(wParam); break;
     case kRefreshMessage:
-      if (running_) RefreshFromRun();
+      if (RunGoesOn()) RefreshFromRun();
       return 0;
     case kHideMessage:
       RefreshFromRun();
       ShowWindow(window_, SW_HIDE);
       return 0;
     case kRunEndedMessage:
-      if (running_ && runDone_) RunEnded();
+      if (state_ == TFormState::Running && runDone_) RunEnded();
       return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == Form1::URLLabel1 && HIWORD(wParam) == STN_CLICKED) {
-        URLLabel1Click();
+        FooterLinkClick();
         return 0;
       }
       break;
@@ -540,60 +483,84 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       break;
-    case WM_CTLCOLORSTATIC: {
-      const auto dc = reinterpret_cast<HDC>(wParam);
-      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-      if (id == Form1::URLLabel1) {
-        SetTextColor(dc, RGB(0, 0, 255));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-      }
-      // Read-only boxes keep the look of boxes rather than of labels.
-      if (IsReadOnlyBox(id)) {
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-      }
+    case WM_CTLCOLORSTATIC:
+      result = OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
       break;
-    }
-    case WM_QUERYENDSESSION:
-      // A logoff or shutdown during a run waits until the copies under way have ended; the run
-      // stops handing out files, changes nothing more and starts nothing, so the process ends soon
-      // after and the next start finds the mirror marked unfinished.
-      if (runThread_.joinable() && !runDone_) {
-        if (!blockingSessionEnd_) {
-          blockingSessionEnd_ = ShutdownBlockReasonCreate(window_, Utf8ToWide(SessionEndBlockReason).c_str()) != FALSE;
-        }
-        Sync.StopHandingOut();
-        return FALSE;
-      }
-      break;
-    case WM_ENDSESSION:
-      // The session ends now (the user chose so, or it was never held back): the process may be
-      // ended as soon as this returns, so the run is stopped and its workers joined first.
-      if (wParam != FALSE && runThread_.joinable()) {
-        Sync.StopHandingOut();
-        startGate_.Open();
-        WaitForRun();
-      }
-      return 0;
+    case WM_QUERYENDSESSION: result = OnQueryEndSession(); break;
+    case WM_ENDSESSION: return OnEndSession(wParam != FALSE);
     case WM_CLOSE:
       // Closing does not interrupt a run, nor take the window from under its error box: the program
       // ends when the run hands over or the user has read the error.
-      if (!running_ && !showingError_) DestroyWindow(window_);
+      if (state_ == TFormState::Waiting || state_ == TFormState::Finished) DestroyForm(TEnding::EndLoop);
       return 0;
-    case WM_DESTROY:
-      destroying_ = true;
-      if (blockingSessionEnd_) (void)ShutdownBlockReasonDestroy(window_);
-      startGate_.Cancel();
-      KillTimer(window_, kStartTimerId);
-      KillTimer(window_, kRefreshTimerId);
-      if (!destroyedByOwner_) PostQuitMessage(exitCode_);
-      return 0;
-    default:
-      break;
+    case WM_DESTROY: return OnDestroy();
+    default: break;
   }
-  return DefWindowProcW(window_, message, wParam, lParam);
+  return result ? *result : DefWindowProcW(window_, message, wParam, lParam);
+}
+
+std::optional<LRESULT> TForm1::OnTimer(WPARAM timerId) {
+  if (timerId == kStartTimerId) {
+    StartTimerTimer();
+    return 0;
+  }
+  if (timerId == kRefreshTimerId) {
+    RefreshFromRun();
+    return 0;
+  }
+  return std::nullopt;
+}
+
+std::optional<LRESULT> TForm1::OnColorStatic(HDC dc, HWND control) const noexcept {
+  const int id = GetDlgCtrlID(control);
+  if (id == Form1::URLLabel1) {
+    SetTextColor(dc, RGB(0, 0, 255));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+  }
+  // Read-only boxes keep the look of boxes rather than of labels.
+  if (IsReadOnlyBox(id)) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+  }
+  return std::nullopt;
+}
+
+std::optional<LRESULT> TForm1::OnQueryEndSession() {
+  // A logoff or shutdown during a run waits until the copies under way have ended; the run stops
+  // handing out files, changes nothing more and starts nothing, so the process ends soon after and
+  // the next start finds the mirror marked unfinished.
+  if (!runThread_.joinable() || runDone_) return std::nullopt;
+  // Asked again, the reason is only set anew; the window's end removes it.
+  (void)ShutdownBlockReasonCreate(window_, Utf8ToWide(SessionEndBlockReason).c_str());
+  Sync.StopHandingOut();
+  return FALSE;
+}
+
+LRESULT TForm1::OnEndSession(bool ending) {
+  // The session ends now (the user chose so, or it was never held back): the process may be ended
+  // as soon as this returns, so the run is stopped and its workers joined first.
+  if (ending && runThread_.joinable()) {
+    Sync.StopHandingOut();
+    startGate_.Open();
+    WaitForRun();
+  }
+  return 0;
+}
+
+LRESULT TForm1::OnDestroy() {
+  // A window that held the session's end back no longer does; without a reason this does nothing.
+  (void)ShutdownBlockReasonDestroy(window_);
+  startGate_.Cancel();
+  KillTimer(window_, kStartTimerId);
+  KillTimer(window_, kRefreshTimerId);
+  // Destroyed by its owner, the window ends no message loop; otherwise its end ends the loop.
+  if (state_ != TFormState::Discarded) {
+    state_ = TFormState::Closing;
+    PostQuitMessage(exitCode_);
+  }
+  return 0;
 }
 
 int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLevel) {

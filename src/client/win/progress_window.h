@@ -1,8 +1,9 @@
 #pragma once
 // The progress window TForm1: a small window with the phase text and the path being handled that
 // grows into a panel with two progress bars and three counters while files are copied, and into a
-// smaller panel with one bar while surplus files are deleted. 250 ms after it has been shown it
-// starts the synchronisation run on a thread of its own and only shows what the run publishes,
+// smaller panel with one bar while surplus files are deleted. Shown, it starts the synchronisation
+// run on a thread of its own at once; the run's scan, which only reads, goes ahead, and the start
+// timer lets the rest of the run begin 250 ms later. The window only shows what the run publishes,
 // reading it a few dozen times a second, so that it answers at once however long a copy takes. The
 // run ends with the hand-over; the window's message loop then ends with the hand-over's exit code.
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,8 +22,9 @@
 #include "client/run_progress.h"
 #include "client/run_start_gate.h"
 #include "client/sync_run.h"
-#include "client/win/point_font.h"
 #include "client/win/progress_window_layout.h"
+#include "ui/win/designed_window.h"
+#include "ui/win/point_font.h"
 
 class TForm1 final : private IProgressSink {
   // Before Sync, which publishes into it.
@@ -42,10 +45,10 @@ public:
   // build's setting; a test may set another before Create.
   std::string FooterUrl;
 
-  // Creates the window hidden with all its controls, collapsed (FormCreate). False when the window
-  // could not be created.
+  // Creates the window hidden with all its controls, collapsed. False when the window could not be
+  // created.
   [[nodiscard]] bool Create();
-  // Shows the window and enables StartTimer (FormShow).
+  // Shows the window, starts the run's thread and the start timer that opens the run's gate.
   void Show();
   [[nodiscard]] HWND Handle() const noexcept { return window_; }
   [[nodiscard]] HWND Control(int id) const noexcept;
@@ -78,19 +81,45 @@ public:
   void ShowDeletePanel(bool show);
 
 private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+  // The window's life, in the order it goes through the states. An error box is open in
+  // RunErrorShown (the run's own error, after its end) and ErrorShown (one raised on the window's
+  // thread outside a run).
+  enum class TFormState {
+    Waiting,        // the start timer has not fired: only the run's scan may be going on
+    Running,        // from the start of the run until its end has been shown
+    RunErrorShown,
+    ErrorShown,
+    Finished,       // the run ended, or will never begin; the window is still there
+    Closing,        // destroyed: the message loop ends with the exit code
+    Discarded,      // destroyed by its owner: no message loop ends
+  };
+  enum class TEnding { EndLoop, Discard };
+
+  friend struct TWindowThunk;
+  void Attach(HWND window) noexcept { window_ = window; }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  [[nodiscard]] bool FormCreate();
+  LRESULT MessageFailed(UINT message, std::exception_ptr error) noexcept;
+  std::optional<LRESULT> OnTimer(WPARAM timerId);
+  std::optional<LRESULT> OnColorStatic(HDC dc, HWND control) const noexcept;
+  std::optional<LRESULT> OnQueryEndSession();
+  LRESULT OnEndSession(bool ending);
+  LRESULT OnDestroy();
+  // The one place that destroys the window; nothing happens once it is going.
+  void DestroyForm(TEnding ending) noexcept;
+  [[nodiscard]] bool RunGoesOn() const noexcept;
+  void CreateFonts();
+  [[nodiscard]] HFONT FontOf(Form1::TControlKind kind) const noexcept;
+  [[nodiscard]] bool CreateControls();
   // Starts the run's thread: its scan begins at once, the rest once StartTimerTimer opens the gate.
   void StartRun();
   void StartTimerTimer();
   // The run's thread has ended: shows its error, if any, and closes the window with the exit code.
   void RunEnded();
-  void URLLabel1Click();
+  void FooterLinkClick();
   // The start timer has not fired yet: it never will, and the run ends after its scan.
   void CancelStart();
-  // Shows the error in the application's error box and waits for the user.
-  void ShowErrorNow(std::exception_ptr error) noexcept;
+  // Shows the error in the application's error box and waits for the user, in the given state.
+  void ShowErrorNow(std::exception_ptr error, TFormState whileShown) noexcept;
   void ShowProgress(const TProgressValues& values, unsigned fields) override;
   // Waits for the run's thread while answering the messages it sends.
   void WaitForRun() noexcept;
@@ -106,9 +135,7 @@ private:
   void SetOwnVisible(std::initializer_list<int> ids, bool visible);
   // Hides the group box, sets both bars to 0 and the form to its collapsed height.
   void Collapse();
-  void SizeLabelToText(int id);
   void RepaintAll();
-  [[nodiscard]] static uint64_t Now() noexcept;
 
   // Written on the window's thread, read by the run's thread when it asks the window to refresh or
   // to hide.
@@ -124,12 +151,7 @@ private:
   uint32_t shownPanelSwitches_ = 0;
   std::wstring webAddress_;  // empty: no link
   std::array<bool, Form1::URLLabel1 - Form1::Label1 + 1> ownVisible_{};
-  bool started_ = false;
-  bool running_ = false;           // from the start of the run until its end has been shown
-  bool showingError_ = false;      // the error box is open
-  bool destroying_ = false;        // WM_DESTROY has come
-  bool destroyedByOwner_ = false;  // the object goes: the window ends without ending a message loop
-  bool blockingSessionEnd_ = false;  // a logoff or shutdown is held back until the run has stopped
+  TFormState state_ = TFormState::Waiting;
   int exitCode_ = 0;
   TRunStartGate startGate_;
   std::thread runThread_;

@@ -1,40 +1,39 @@
 #pragma once
-// The setup dialog frmKvelaDirs over the local folder, the network folder and the main-program
-// command. Its OK button checks the entries in a fixed order, creates the local folder and its BIN
-// folder and installs the client; only then does the dialog end with OK.
+// The setup dialog (designed as frmKvelaDirs) over the local folder, the network folder and the
+// main-program command. Its OK button checks the entries in a fixed order, creates the local folder
+// and its BIN folder and installs the client; only then does the dialog end with OK.
 #include <windows.h>
 
+#include <exception>
 #include <string>
 
 #include "client/client_state.h"
-#include "client/win/folder_picker.h"
-#include "client/win/point_font.h"
+#include "client/setup_checks.h"
+#include "ui/win/folder_picker.h"
+#include "ui/win/point_font.h"
 
-// The three values the dialog edits, 8-bit text in the ANSI code page.
-struct TKvelaDirs {
-  std::string LocalDir;
-  std::string NetworkDir;
-  std::string AppCommand;
-};
-
-class TfrmKvelaDirs {
+class TSetupDialog {
 public:
   // The installation of the OK button records what it did in the state.
-  explicit TfrmKvelaDirs(TClientState& state) noexcept : state_(state) {}
-  TfrmKvelaDirs(const TfrmKvelaDirs&) = delete;
-  TfrmKvelaDirs& operator=(const TfrmKvelaDirs&) = delete;
+  explicit TSetupDialog(TClientState& state) noexcept : state_(state) {}
+  TSetupDialog(const TSetupDialog&) = delete;
+  TSetupDialog& operator=(const TSetupDialog&) = delete;
 
   // Shows the dialog modally with the values in its boxes. True when it ended with OK; the values
   // then hold the boxes' texts as the installation took them. Otherwise they are left alone.
   [[nodiscard]] bool ShowModal(TKvelaDirs& values);
 
 private:
-  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-  INT_PTR HandleMessage(UINT message, WPARAM wParam);
-  [[nodiscard]] bool FormCreate();
-  void Button1Click();
-  void Button2Click();
-  void BitBtn1Click();
+  friend struct TWindowThunk;
+  void Attach(HWND window) noexcept { window_ = window; }
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // A handler threw: the user is told, and a dialog that could not even be built ends.
+  INT_PTR MessageFailed(UINT message, std::exception_ptr error) noexcept;
+  [[nodiscard]] bool CreateControls();
+  void SetIcons() const;
+  void BrowseLocalClick();
+  void BrowseNetworkClick();
+  void OkClick();
 
   [[nodiscard]] std::string BoxText(int id) const;
   void SetBoxText(int id, const std::string& text) const;
@@ -44,7 +43,7 @@ private:
   TKvelaDirs* values_ = nullptr;
   TFontHandle font_;
   TFontHandle browseFont_;
-  TFolderPicker PBFolderDialog1;
+  TFolderPicker folderPicker_;
 };
 
 // Puts "C:\KvelaClient" into an empty local folder and "KvelaGen.exe" into an empty command (the

@@ -1,7 +1,8 @@
 #include "client/win/win_run_modes.h"
 
 #include "client/win/launch_client.h"
-#include "client/win/msg_box.h"
+#include "system/win/ansi.h"
+#include "ui/win/error_box.h"
 #include "client/win/progress_window.h"
 #include "client/win/setup_dialog.h"
 
@@ -19,6 +20,6 @@ int TWinRunModes::RunSynchronisationWindow(TClientSetup setup) {
 
 int TWinRunModes::ReportNotConfigured() {
   if (!state_.InstalledElsewhere && !useErrorLevel_)
-    ShowError("Lokálního klienta Kvely nelze spustit, není nastavena konfigurace. Spusťte KvelaClient.exe /edit");
+    ShowErrorBox(Utf8ToWide("Lokálního klienta Kvely nelze spustit, není nastavena konfigurace. Spusťte KvelaClient.exe /edit"));
   return ExitNeedsSetup;
 }

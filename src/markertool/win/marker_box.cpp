@@ -3,13 +3,16 @@
 #include <windows.h>
 
 #include "markertool/win/wide_text.h"
+#include "ui/win/error_box.h"
 
 void ShowMarkerMessage(const MarkerMessage& message) noexcept {
-  const UINT icon = message.IsError ? MB_ICONERROR : MB_ICONINFORMATION;
   try {
     const std::wstring text = Utf8ToUtf16(message.Text);
     const std::wstring caption = Utf8ToUtf16(kMarkerCaption);
-    MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | icon);
+    if (message.IsError)
+      ShowErrorBox(text, caption, TBoxOwner::None);
+    else
+      MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
   } catch (...) {
     // Without memory for the texts there is nothing left to tell the user with.
   }

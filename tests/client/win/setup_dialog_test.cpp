@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <future>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,8 @@ namespace {
 namespace ids = frmKvelaDirs;
 
 constexpr DWORD kWaitMs = 10000;
+// How long an Escape is given to end the dialog, which it must not do.
+constexpr DWORD kEscapeQuietPeriodMs = 300;
 constexpr wchar_t kCaption[] = L"Adresáře Kvely";
 
 HWND WaitForSetupDialog() { return WaitForTopWindow({GetCurrentProcessId(), kDialogClass, kCaption}, kWaitMs); }
@@ -172,6 +175,16 @@ protected:
   std::wstring network_;
 };
 
+// The class a control of the type has, as UI automation sees it.
+const wchar_t* ClassNameOf(TControlType type) {
+  switch (type) {
+    case TControlType::Edit: return L"Edit";
+    case TControlType::Button:
+    case TControlType::DefaultButton: return L"Button";
+    default: return L"Static";
+  }
+}
+
 TEST_F(SetupDialogTest, ShowsTheDesignedFormWithTheDefaults) {
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -191,35 +204,27 @@ TEST_F(SetupDialogTest, ShowsTheDesignedFormWithTheDefaults) {
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
 
-    struct Expected {
-      int Id;
-      const wchar_t* ClassName;
-      const wchar_t* Text;
-      RECT Place;  // a label sized to its text: left and top only
-    };
-    const Expected controls[] = {
-        {ids::Label1, L"Static", L"Lokální složka Kvely", {8, 24, 0, 0}},
-        {ids::LocDir, L"Edit", L"C:\\KvelaClient", {8, 40, 417, 61}},
-        {ids::Button1, L"Button", L">>", {416, 40, 441, 61}},
-        {ids::Label2, L"Static", L"Existující síťová složka Kvely", {8, 80, 0, 0}},
-        {ids::LanDir, L"Edit", L"\\\\server\\kvela", {8, 96, 417, 117}},
-        {ids::Button2, L"Button", L">>", {416, 96, 441, 117}},
-        {ids::Label3, L"Static", L"Hlavní aplikace včetně parametrů", {8, 136, 0, 0}},
-        {ids::AppName, L"Edit", L"KvelaGen.exe", {8, 152, 321, 173}},
-        {ids::BitBtn1, L"Button", L"OK", {368, 152, 443, 177}},
-    };
-    for (const Expected& control : controls) {
-      SCOPED_TRACE(control.Text);
-      const HWND window = GetDlgItem(dialog, control.Id);
+    // One pinned place, so that a table and a window that are wrong the same way still fail.
+    const RECT ok = ClientRect(dialog, ids::OkButton);
+    EXPECT_EQ(ok.left, 368);
+    EXPECT_EQ(ok.top, 152);
+    EXPECT_EQ(ok.right, 443);
+    EXPECT_EQ(ok.bottom, 177);
+    // The edit boxes show the values they were given; the rest their designed texts.
+    const std::map<int, std::wstring> shown{
+        {ids::LocDir, L"C:\\KvelaClient"}, {ids::LanDir, L"\\\\server\\kvela"}, {ids::AppName, L"KvelaGen.exe"}};
+    for (const ids::TControlDesign& design : ids::Controls()) {
+      SCOPED_TRACE(design.Id);
+      const HWND window = GetDlgItem(dialog, design.Id);
       ASSERT_NE(window, nullptr);
-      EXPECT_EQ(_wcsicmp(WindowClass(window).c_str(), control.ClassName), 0) << WindowClass(window);
-      EXPECT_EQ(WindowText(window), control.Text);
-      const RECT place = ClientRect(dialog, control.Id);
-      EXPECT_EQ(place.left, control.Place.left);
-      EXPECT_EQ(place.top, control.Place.top);
-      if (control.Place.right != 0) {
-        EXPECT_EQ(place.right, control.Place.right);
-        EXPECT_EQ(place.bottom, control.Place.bottom);
+      EXPECT_EQ(_wcsicmp(WindowClass(window).c_str(), ClassNameOf(design.Type)), 0) << WindowClass(window);
+      EXPECT_EQ(WindowText(window), shown.contains(design.Id) ? shown.at(design.Id) : Utf8ToWide(design.Text));
+      const RECT place = ClientRect(dialog, design.Id);
+      EXPECT_EQ(place.left, design.Left);
+      EXPECT_EQ(place.top, design.Top);
+      if (design.Width != 0) {
+        EXPECT_EQ(place.right, design.Left + design.Width);
+        EXPECT_EQ(place.bottom, design.Top + design.Height);
       } else {
         // A label as tall as a line of MS Sans Serif 8 and as wide as its text, inside the form.
         EXPECT_EQ(place.bottom - place.top, 13);
@@ -232,13 +237,22 @@ TEST_F(SetupDialogTest, ShowsTheDesignedFormWithTheDefaults) {
     EXPECT_STREQ(text.lfFaceName, L"MS Sans Serif");
     EXPECT_EQ(text.lfHeight, -11);  // 8 pt at 96 DPI
     EXPECT_LT(text.lfWeight, FW_BOLD);
-    for (const int browse : {ids::Button1, ids::Button2}) {
+    for (const int browse : {ids::BrowseLocal, ids::BrowseNetwork}) {
       const LOGFONTW bold = FontOf(dialog, browse);
       EXPECT_STREQ(bold.lfFaceName, L"MS Sans Serif");
       EXPECT_EQ(bold.lfHeight, -13);  // 10 pt
       EXPECT_GE(bold.lfWeight, FW_BOLD);
     }
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(WaitForWindowGone(dialog, kWaitMs));
+  });
+  EXPECT_FALSE(confirmed);
+  EXPECT_EQ(values.LocalDir, "C:\\KvelaClient");
+}
 
+TEST_F(SetupDialogTest, TabOrderDefaultButtonAndOnlyTheCloseBoxEndsIt) {
+  TKvelaDirs values{"", "\\\\server\\kvela", ""};
+  const bool confirmed = RunDialog(values, [](HWND dialog) {
     // Tab order, round the form and back to the start.
     std::vector<int> order;
     HWND control = GetDlgItem(dialog, ids::LocDir);
@@ -246,17 +260,18 @@ TEST_F(SetupDialogTest, ShowsTheDesignedFormWithTheDefaults) {
       order.push_back(GetDlgCtrlID(control));
       control = GetNextDlgTabItem(dialog, control, FALSE);
     }
-    EXPECT_EQ(order, (std::vector<int>{ids::LocDir, ids::Button1, ids::LanDir, ids::Button2, ids::AppName,
-                                       ids::BitBtn1, ids::LocDir}));
+    EXPECT_EQ(order, (std::vector<int>{ids::LocDir, ids::BrowseLocal, ids::LanDir, ids::BrowseNetwork, ids::AppName,
+                                       ids::OkButton, ids::LocDir}));
     DWORD_PTR defaultButton = 0;
     ASSERT_NE(SendMessageTimeoutW(dialog, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 5000, &defaultButton), 0);
     EXPECT_EQ(HIWORD(defaultButton), DC_HASDEFID);
-    EXPECT_EQ(LOWORD(defaultButton), ids::BitBtn1);
+    EXPECT_EQ(LOWORD(defaultButton), ids::OkButton);
 
     // Escape does not end the form (it has no cancel button); its close box does.
     ASSERT_TRUE(SetText(dialog, ids::LocDir, L"D:\\Jinam"));
     ASSERT_TRUE(TypeKey(dialog, ids::LanDir, VK_ESCAPE));
-    Sleep(300);
+    // A quiet period: the dialog must not go in it.
+    EXPECT_FALSE(WaitForWindowGone(dialog, kEscapeQuietPeriodMs));
     EXPECT_TRUE(IsWindowVisible(dialog));
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(WaitForWindowGone(dialog, kWaitMs));
@@ -334,7 +349,7 @@ TEST_F(SetupDialogTest, OkShowsTheFirstFailedCheckAndKeepsTheTrimmedValues) {
       ASSERT_TRUE(SetText(dialog, ids::LocDir, L"  " + test.LocDir + L" \t"));
       ASSERT_TRUE(SetText(dialog, ids::LanDir, L"\t" + test.LanDir + L"  "));
       ASSERT_TRUE(SetText(dialog, ids::AppName, L" " + test.AppName + L" "));
-      ASSERT_TRUE(test.EnterIn != 0 ? TypeKey(dialog, test.EnterIn, VK_RETURN) : PressButton(dialog, ids::BitBtn1));
+      ASSERT_TRUE(test.EnterIn != 0 ? TypeKey(dialog, test.EnterIn, VK_RETURN) : PressButton(dialog, ids::OkButton));
       const std::optional<SeenBox> box = AnswerBox(L"Chyba");
       ASSERT_TRUE(box.has_value()) << "no error box";
       EXPECT_EQ(box->Text, test.Message);
@@ -365,7 +380,7 @@ TEST_F(SetupDialogTest, OkCreatesTheFoldersInstallsAndReturnsTheTrimmedValues) {
     ASSERT_TRUE(SetText(dialog, ids::LocDir, L"  " + local + L"  "));
     ASSERT_TRUE(SetText(dialog, ids::LanDir, L" " + network_ + L" "));
     ASSERT_TRUE(SetText(dialog, ids::AppName, L"  KvelaGen.exe /p x  "));
-    ASSERT_TRUE(PressButton(dialog, ids::BitBtn1));
+    ASSERT_TRUE(PressButton(dialog, ids::OkButton));
     // The test program does not run from the local folder: the installation says where it went.
     installed = AnswerBox(L"Nastaveno");
     EXPECT_TRUE(WaitForWindowGone(dialog, kWaitMs));
@@ -422,7 +437,7 @@ TEST_F(SetupDialogTest, BrowseButtonsPickFoldersWithAndWithoutTheNewFolderButton
   TKvelaDirs values{"C:\\KvelaClient", "\\\\server\\kvela", "KvelaGen.exe"};
   const bool confirmed = RunDialog(values, [&](HWND dialog) {
     // Local folder: the new-folder button is offered; a confirmed choice lands in LocDir.
-    ASSERT_TRUE(PressButton(dialog, ids::Button1));
+    ASSERT_TRUE(PressButton(dialog, ids::BrowseLocal));
     HWND browser = WaitForFolderBrowser(dialog);
     ASSERT_NE(browser, nullptr);
     const HWND create = VisibleButtonWithText(browser, newFolder);
@@ -441,7 +456,7 @@ TEST_F(SetupDialogTest, BrowseButtonsPickFoldersWithAndWithoutTheNewFolderButton
 
     // Network folder: no new-folder button; the browser opens at the folder chosen last; a cancel
     // leaves the box alone.
-    ASSERT_TRUE(PressButton(dialog, ids::Button2));
+    ASSERT_TRUE(PressButton(dialog, ids::BrowseNetwork));
     browser = WaitForFolderBrowser(dialog);
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(VisibleButtonWithText(browser, newFolder), nullptr);

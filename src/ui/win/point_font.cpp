@@ -1,4 +1,4 @@
-#include "client/win/point_font.h"
+#include "ui/win/point_font.h"
 
 TFontHandle CreatePointFont(const wchar_t* face, int points, bool bold, int dpi) noexcept {
   // A negative height asks for the character height without the internal leading, as point sizes mean.

@@ -1,8 +1,8 @@
-#include "client/win/msg_box.h"
+#include "ui/win/msg_box.h"
 
 #include <windows.h>
 
-#include "system/win/ansi.h"
+#include "ui/win/error_box.h"
 
 namespace {
 
@@ -43,25 +43,13 @@ TMsgBoxAnswer Answer(int id) {
   }
 }
 
-// The box belongs to the application's active window, when it has one of its own.
-HWND OwnerWindow() {
-  HWND active = GetActiveWindow();
-  DWORD processId = 0;
-  if (active != nullptr && GetWindowThreadProcessId(active, &processId) != 0 && processId == GetCurrentProcessId())
-    return active;
-  return nullptr;
-}
-
 }  // namespace
 
 MsgButton MsgBox(const std::wstring& text, const std::wstring& caption, MsgButtons buttons, MsgKind kind) {
   const TMsgBoxStyle style = ChooseMsgBoxStyle(buttons);
   const UINT flags = StyleFlags(style) | IconFlags(ChooseMsgBoxIcon(style, kind));
-  // The wide box shows the same texts as an ANSI one would, without losing what the code page lacks.
-  const int id = MessageBoxW(OwnerWindow(), text.c_str(), caption.c_str(), flags);
+  // The box belongs to the application's active window, when it has one of its own. The wide box
+  // shows the same texts as an ANSI one would, without losing what the code page lacks.
+  const int id = MessageBoxW(ActiveOwnWindow(), text.c_str(), caption.c_str(), flags);
   return MapMsgBoxAnswer(Answer(id));
-}
-
-void ShowError(const std::string& utf8Text) {
-  (void)MsgBox(Utf8ToWide(utf8Text), L"Chyba", {MsgButton::OK}, MsgKind::Error);
 }

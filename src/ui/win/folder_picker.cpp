@@ -1,4 +1,4 @@
-#include "client/win/folder_picker.h"
+#include "ui/win/folder_picker.h"
 
 #include <shlobj.h>
 

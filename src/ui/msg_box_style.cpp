@@ -1,4 +1,4 @@
-#include "client/msg_box_style.h"
+#include "ui/msg_box_style.h"
 
 TMsgBoxStyle ChooseMsgBoxStyle(MsgButtons buttons) {
   if (buttons.Has(MsgButton::OK))

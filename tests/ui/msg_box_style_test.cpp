@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/msg_box_style.h"
+#include "ui/msg_box_style.h"
 
 namespace {
 

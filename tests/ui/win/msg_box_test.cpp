@@ -1,5 +1,6 @@
-// MsgBox shows the system box with the buttons and icon its button set and kind choose; a second
-// thread works the box as a user would and the answer comes back as a MsgButton.
+// MsgBox shows the system box with the buttons and icon its button set and kind choose, ShowErrorBox
+// the one error box; a second thread works the box as a user would and the answer comes back as a
+// MsgButton.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "client/win/msg_box.h"
 #include "support/win/ui_driver.h"
+#include "ui/win/error_box.h"
+#include "ui/win/msg_box.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ TEST(MsgBoxTest, YesCancelShowsYesNoCancelAndReturnsTheAnswer) {
 
 TEST(MsgBoxTest, ErrorBoxHasOneOkButton) {
   auto driver = std::async(std::launch::async, AnswerBox, IDOK);
-  ShowError("Soubor nelze uložit: Účetní složka");
+  ShowErrorBox(L"Soubor nelze uložit: Účetní složka");
   const SeenBox seen = driver.get();
   EXPECT_EQ(seen.caption, L"Chyba");
   EXPECT_EQ(seen.text, L"Soubor nelze uložit: Účetní složka");

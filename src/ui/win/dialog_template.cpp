@@ -1,4 +1,4 @@
-#include "client/win/dialog_template.h"
+#include "ui/win/dialog_template.h"
 
 #include <cstring>
 
