@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "client/client_state.h"
+#include "client/fake_client_launcher.h"
 #include "client/smb/smb_share.h"
 #include "client/sync_run.h"
 #include "client/win/sync_files_win.h"
@@ -99,17 +100,10 @@ private:
   std::string program_;
 };
 
-class RecordingLauncher final : public IClientLauncher {
-public:
-  int RunLocalClient(const std::string&, const std::string&) override {
-    Starts.push_back("local");
-    return 0;
-  }
-  int RunNetworkClient(const std::string&, const std::string&) override {
-    Starts.push_back("network");
-    return 1;
-  }
-  std::vector<std::string> Starts;
+// Notes only which start was made.
+class RecordingLauncher final : public FakeClientLauncher {
+protected:
+  void Record(std::string start) override { Starts.push_back(start.substr(0, start.find(' '))); }
 };
 
 // Where in the run the fault comes: before the n-th (from 1) network file the scan compares, as a
