@@ -279,33 +279,42 @@ struct WindowCase {
   bool visible, iconic, zoomed;
 };
 
+const WindowCase kWindowCases[] = {
+    {ShowMode::Maximized, L"minimized", true, false, true},
+    {ShowMode::Minimized, L"maximized", true, true, false},
+    {ShowMode::Hidden, L"normal", false, false, false},
+    {ShowMode::Normal, L"minimized", true, true, false},  // never touched
+};
+
+// A window the stand-in reported by its number.
+HWND ReportedWindow(const std::string& number) {
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(number)));
+}
+
+// Notes the sleeps asked for. The two seconds before the first search last until the stand-in has
+// made all its windows, so that the search meets the windows it must pass over; the others last a
+// tenth.
+TProcessTiming UntilTheWindowsAreMade(std::vector<unsigned long>& asked, const std::wstring& report) {
+  TProcessTiming timing = SleepLog().Timing();
+  timing.Sleep = [&asked, report](unsigned long milliseconds) {
+    asked.push_back(milliseconds);
+    if (asked.size() == 1) {
+      (void)WaitUntil([&] { return ReadFileBytes(report).value_or("").find("owned=") != std::string::npos; },
+                      std::chrono::seconds(20));
+    } else {
+      Sleep(milliseconds / 10);
+    }
+  };
+  return timing;
+}
+
 TEST_F(RunProcessTest, MainWindowGetsTheShowModeOthersAreLeftAlone) {
-  const std::vector<WindowCase> cases = {
-      {ShowMode::Maximized, L"minimized", true, false, true},
-      {ShowMode::Minimized, L"maximized", true, true, false},
-      {ShowMode::Hidden, L"normal", false, false, false},
-      {ShowMode::Normal, L"minimized", true, true, false},  // never touched
-  };
-  const auto window = [](const std::string& number) {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(number)));
-  };
-  for (const WindowCase& c : cases) {
+  const auto window = ReportedWindow;
+  for (const WindowCase& c : kWindowCases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     NextReport();
-    // The two seconds before the first search last until the stand-in has made all its windows, so
-    // that the search meets the windows it must pass over.
     std::vector<unsigned long> asked;
-    TProcessTiming timing = SleepLog().Timing();
-    const std::wstring report = Report;
-    timing.Sleep = [&asked, report](unsigned long milliseconds) {
-      asked.push_back(milliseconds);
-      if (asked.size() == 1) {
-        (void)WaitUntil([&] { return ReadFileBytes(report).value_or("").find("owned=") != std::string::npos; },
-                        std::chrono::seconds(20));
-      } else {
-        Sleep(milliseconds / 10);
-      }
-    };
+    const TProcessTiming timing = UntilTheWindowsAreMade(asked, Report);
     {
       const SelfChildEnvironment environment(kWindowsChild, {{kReportVariable, Report}, {kWindowStateVariable, c.bornAs}});
       EXPECT_TRUE(RunProcess(Ansi(Program), "", Ansi(Folder), c.mode, false, timing));
