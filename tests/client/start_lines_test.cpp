@@ -2,6 +2,8 @@
 // commands of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,87 +120,96 @@ std::string Batch(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST(BuildClientBatch, LocalFolderWithoutBlanksAndUncNetwork) {
-  FakeFolders folders;
-  const auto text = BuildClientBatch(
-      {"C:\\Kvela", "C:\\Kvela", "\\\\server\\kvela", "KvelaGen.exe", "/firma", "(c) projekt KvelaClient"}, folders);
-  ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(*text, Batch({
-                       "@echo off",
-                       "echo Podpora lokalniho klienta Kvely, v1.0  (c) projekt KvelaClient",
-                       "echo.",
-                       "if not exist \"C:\\Kvela\\KvelaClient.exe\" if exist \"C:\\Kvela\\KvelaClient.UPD_OLD\" ren "
-                       "\"C:\\Kvela\\KvelaClient.UPD_OLD\" KvelaClient.exe",
-                       "",
-                       ":START",
-                       "start /WAIT C:\\Kvela\\KvelaClient.exe /useerrorlevel",
-                       "if errorlevel 2 goto MODE2",
-                       "if errorlevel 1 goto MODE1",
-                       "",
-                       "echo Spoustim Kvelu z lokalniho disku...",
-                       "echo.",
-                       "start C:\\Kvela\\BIN\\KvelaGen.exe /firma",
-                       "goto KONEC",
-                       "",
-                       ":MODE1",
-                       "echo Nelze aktualizovat lokalniho klienta, spoustim Kvelu ze site...",
-                       "echo.",
-                       "start \\\\server\\kvela\\KvelaGen.exe /firma",
-                       "goto KONEC",
-                       "",
-                       ":MODE2",
-                       "start /WAIT C:\\Kvela\\KvelaClient.exe /edit & goto START",
-                       "",
-                       ":KONEC",
-                       "",
-                   }));
-  // The file ends with the empty last line: ":KONEC", CR LF, CR LF.
-  EXPECT_EQ(text->substr(text->size() - 10), ":KONEC\r\n\r\n");
+// The batch file for C:\Kvela, the network folder \\server\kvela and "KvelaGen.exe /firma"; the
+// other cases are edits of it.
+const std::vector<std::string> kBaseBatch = {
+    "@echo off",
+    "echo Podpora lokalniho klienta Kvely, v1.0  (c) projekt KvelaClient",
+    "echo.",
+    "if not exist \"C:\\Kvela\\KvelaClient.exe\" if exist \"C:\\Kvela\\KvelaClient.UPD_OLD\" ren "
+    "\"C:\\Kvela\\KvelaClient.UPD_OLD\" KvelaClient.exe",
+    "",
+    ":START",
+    "start /WAIT C:\\Kvela\\KvelaClient.exe /useerrorlevel",
+    "if errorlevel 2 goto MODE2",
+    "if errorlevel 1 goto MODE1",
+    "",
+    "echo Spoustim Kvelu z lokalniho disku...",
+    "echo.",
+    "start C:\\Kvela\\BIN\\KvelaGen.exe /firma",
+    "goto KONEC",
+    "",
+    ":MODE1",
+    "echo Nelze aktualizovat lokalniho klienta, spoustim Kvelu ze site...",
+    "echo.",
+    "start \\\\server\\kvela\\KvelaGen.exe /firma",
+    "goto KONEC",
+    "",
+    ":MODE2",
+    "start /WAIT C:\\Kvela\\KvelaClient.exe /edit & goto START",
+    "",
+    ":KONEC",
+    "",
+};
+
+// One line of the base text, which must stand in it exactly once, and the lines in its place.
+struct LineEdit {
+  std::string line;
+  std::vector<std::string> replacement;
+};
+
+std::vector<std::string> Edited(std::vector<std::string> lines, const std::vector<LineEdit>& edits) {
+  for (const LineEdit& edit : edits) {
+    const auto at = std::find(lines.begin(), lines.end(), edit.line);
+    if (at == lines.end() || std::count(lines.begin(), lines.end(), edit.line) != 1) {
+      ADD_FAILURE() << "the base text has not exactly one line " << edit.line;
+      continue;
+    }
+    const auto next = lines.erase(at);
+    lines.insert(next, edit.replacement.begin(), edit.replacement.end());
+  }
+  return lines;
 }
 
-TEST(BuildClientBatch, LocalFolderWithBlanksAndNoParameters) {
-  FakeFolders folders;
-  // The local folder as entered, with its trailing backslash; the target is without it.
-  const auto text = BuildClientBatch(
-      {"C:\\Program Files\\Kvela", "C:\\Program Files\\Kvela\\", "K:\\Kvela", "KvelaGen.exe", "", "Firma s.r.o."},
-      folders);
-  ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(*text, Batch({
-                       "@echo off",
-                       "echo Podpora lokalniho klienta Kvely, v1.0  Firma s.r.o.",
-                       "echo.",
-                       "if not exist \"C:\\Program Files\\Kvela\\KvelaClient.exe\" if exist "
-                       "\"C:\\Program Files\\Kvela\\KvelaClient.UPD_OLD\" ren \"C:\\Program Files\\Kvela\\KvelaClient.UPD_OLD\" "
-                       "KvelaClient.exe",
-                       "",
-                       ":START",
-                       "C:",
-                       "CD \\Program Files\\Kvela",
-                       "start /WAIT KvelaClient.exe /useerrorlevel",
-                       "if errorlevel 2 goto MODE2",
-                       "if errorlevel 1 goto MODE1",
-                       "",
-                       "echo Spoustim Kvelu z lokalniho disku...",
-                       "echo.",
-                       "C:",
-                       "CD \\Program Files\\Kvela\\BIN",
-                       "start KvelaGen.exe",
-                       "goto KONEC",
-                       "",
-                       ":MODE1",
-                       "echo Nelze aktualizovat lokalniho klienta, spoustim Kvelu ze site...",
-                       "echo.",
-                       "start K:\\Kvela\\KvelaGen.exe",
-                       "goto KONEC",
-                       "",
-                       ":MODE2",
-                       "C:",
-                       "CD \\Program Files\\Kvela",
-                       "start /WAIT KvelaClient.exe /edit & goto START",
-                       "",
-                       ":KONEC",
-                       "",
-                   }));
+struct BatchCase {
+  const char* name;
+  TClientBatch batch;
+  std::vector<LineEdit> edits;  // of the base text
+};
+
+const BatchCase kBatchCases[] = {
+    {"local folder without blanks, UNC network folder",
+     {"C:\\Kvela", "C:\\Kvela", "\\\\server\\kvela", "KvelaGen.exe", "/firma", "(c) projekt KvelaClient"},
+     {}},
+    // The local folder as entered, with its trailing backslash; the target is without it. Blanks
+    // make each start change into its folder first.
+    {"local folder with blanks, no parameters",
+     {"C:\\Program Files\\Kvela", "C:\\Program Files\\Kvela\\", "K:\\Kvela", "KvelaGen.exe", "", "Firma s.r.o."},
+     {{"echo Podpora lokalniho klienta Kvely, v1.0  (c) projekt KvelaClient",
+       {"echo Podpora lokalniho klienta Kvely, v1.0  Firma s.r.o."}},
+      {"if not exist \"C:\\Kvela\\KvelaClient.exe\" if exist \"C:\\Kvela\\KvelaClient.UPD_OLD\" ren "
+       "\"C:\\Kvela\\KvelaClient.UPD_OLD\" KvelaClient.exe",
+       {"if not exist \"C:\\Program Files\\Kvela\\KvelaClient.exe\" if exist "
+        "\"C:\\Program Files\\Kvela\\KvelaClient.UPD_OLD\" ren \"C:\\Program Files\\Kvela\\KvelaClient.UPD_OLD\" "
+        "KvelaClient.exe"}},
+      {"start /WAIT C:\\Kvela\\KvelaClient.exe /useerrorlevel",
+       {"C:", "CD \\Program Files\\Kvela", "start /WAIT KvelaClient.exe /useerrorlevel"}},
+      {"start C:\\Kvela\\BIN\\KvelaGen.exe /firma", {"C:", "CD \\Program Files\\Kvela\\BIN", "start KvelaGen.exe"}},
+      {"start \\\\server\\kvela\\KvelaGen.exe /firma", {"start K:\\Kvela\\KvelaGen.exe"}},
+      {"start /WAIT C:\\Kvela\\KvelaClient.exe /edit & goto START",
+       {"C:", "CD \\Program Files\\Kvela", "start /WAIT KvelaClient.exe /edit & goto START"}}}},
+};
+
+TEST(BuildClientBatch, WholeTextForEachKindOfFolder) {
+  for (const BatchCase& c : kBatchCases) {
+    SCOPED_TRACE(c.name);
+    FakeFolders folders;
+    const auto text = BuildClientBatch(c.batch, folders);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, Batch(Edited(kBaseBatch, c.edits)));
+    // The file ends with the empty last line: ":KONEC", CR LF, CR LF.
+    EXPECT_EQ(text->substr(text->size() - 10), ":KONEC\r\n\r\n");
+  }
 }
 
 TEST(BuildClientBatch, NoticeIsEchoedAsText) {

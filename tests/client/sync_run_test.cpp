@@ -16,7 +16,9 @@
 #include "client/sync_run.h"
 #include "files/folder_overlap.h"
 #include "fake_client_environment.h"
+#include "fake_client_launcher.h"
 #include "fake_folder_lister.h"
+#include "fake_sync_files.h"
 #include "files/dos_date_time.h"
 #include "system/long_path.h"
 
@@ -83,7 +85,7 @@ private:
 
 // Safe for the run's copy workers: one lock over everything it records. A copy takes CopyMs and
 // notes how many copies were under way at once and whether its target folder had been made.
-class RecordingFiles : public ISyncFiles {
+class RecordingFiles : public FakeSyncFiles {
 public:
   RecordingFiles(Log& log, FakeFolderLister& tree) : log_(log), tree_(tree) {}
 
@@ -157,9 +159,6 @@ public:
     const std::lock_guard lock(mutex_);
     log_.push_back(std::string("unsubst ") + letter);
   }
-  std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
-  std::wstring WidePath(std::string_view path) override { return fake_fs::Wide(path); }
-  std::wstring ExactPath(const std::wstring& folder) override { return folder; }
 
   std::set<std::wstring> FailingCopies;   // sources, as handed to the copy
   std::set<std::wstring> ThrowingCopies;
@@ -197,17 +196,13 @@ private:
   std::mutex mutex_;
 };
 
-class RecordingLauncher : public IClientLauncher {
+// Notes each start in the run's log.
+class RecordingLauncher : public FakeClientLauncher {
 public:
   explicit RecordingLauncher(Log& log) : log_(log) {}
-  int RunLocalClient(const std::string& binDir, const std::string& appCommand) override {
-    log_.push_back("start local " + binDir + " | " + appCommand);
-    return 0;
-  }
-  int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) override {
-    log_.push_back("start network " + networkDir + " | " + appCommand);
-    return 1;
-  }
+
+protected:
+  void Record(std::string start) override { log_.push_back("start " + start); }
 
 private:
   Log& log_;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "client/client_state.h"
+#include "client/fake_client_launcher.h"
 #include "client/smb/smb_share.h"
 #include "client/sync_run.h"
 #include "client/win/sync_files_win.h"
@@ -99,17 +100,10 @@ private:
   std::string program_;
 };
 
-class RecordingLauncher final : public IClientLauncher {
-public:
-  int RunLocalClient(const std::string&, const std::string&) override {
-    Starts.push_back("local");
-    return 0;
-  }
-  int RunNetworkClient(const std::string&, const std::string&) override {
-    Starts.push_back("network");
-    return 1;
-  }
-  std::vector<std::string> Starts;
+// Notes only which start was made.
+class RecordingLauncher final : public FakeClientLauncher {
+protected:
+  void Record(std::string start) override { Starts.push_back(start.substr(0, start.find(' '))); }
 };
 
 // Where in the run the fault comes: before the n-th (from 1) network file the scan compares, as a
@@ -174,6 +168,7 @@ protected:
     ASSERT_FALSE(ClientExePath().empty());
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     folder_.assign(name.begin(), name.end());
+    std::replace(folder_.begin(), folder_.end(), L'/', L'-');  // a parameterised test's "Name/Case"
     served_ = share_.Served(folder_);
     network_ = share_.Unc(folder_);
     ASSERT_TRUE(DeleteTree(served_));
@@ -367,74 +362,74 @@ protected:
   Tree own_;  // the workstation's own folders and files in BIN
 };
 
-TEST_F(SmbFaultTest, ServerStoppedDuringTheScan) {
-  LayOutdatedMirror();
-  const Tree before = TreeOf(bin_);
-  // The root folder is listed whole; the server goes as its first file is compared, so the
-  // subfolders cannot be listed.
-  const LibraryRun run = RunLibrary({FaultAt::ScanFile, 1}, [this] { StopServer(); });
-  ASSERT_TRUE(run.Fired);
-  EXPECT_EQ(run.Code, 1);
-  EXPECT_EQ(run.Starts, std::vector<std::string>{"network"});
-  EXPECT_GE(run.FailedListings, 1u);
-  ExpectNothingLostOrHalfCopied(before, TreeOf(bin_), Mirrored());
-  ExpectDatesUnwritten(true);
-  ExpectNextStartFinishesTheMirror();
-}
+// The server stops at one point of the run. Whatever the point, the run ends with 1 and starts the
+// ERP from the network, nothing in the mirror is lost or half copied, the dates are not written and
+// the next start finishes the mirror.
+struct ServerStopCase {
+  const char* name;
+  bool outdated;             // files to copy besides the surplus ones; else only surplus files
+  FaultPoint point;          // Number 0 with FaultAt::ScanFile: the last network file compared
+  bool listingsFail;         // the subfolders cannot be listed any more
+  int leastFailedCopies;     // copies the run knows to have failed
+  bool deletionNotBegun;     // the surplus files stay: the deletion phase is not even begun
+};
 
-TEST_F(SmbFaultTest, ServerStoppedBetweenTwoCopies) {
-  LayOutdatedMirror();
+const ServerStopCase kServerStopCases[] = {
+    // The root folder is listed whole; the server goes as its first file is compared, so the
+    // subfolders cannot be listed.
+    {"DuringTheScan", true, {FaultAt::ScanFile, 1}, true, 0, false},
+    // Four files were to be copied; the first was, the other three failed, and the run knows it.
+    {"BetweenTwoCopies", true, {FaultAt::CopyFile, 2}, false, 3, false},
+    // Between the scan and the deletion, with files to copy: the server goes as the copy begins.
+    {"AsTheCopyBegins", true, {FaultAt::Phase, 0, TSyncPhase::Copy}, false, 0, true},
+    // Between the scan and the deletion, with nothing to copy: the server goes after the last listing.
+    {"AfterTheLastListing", false, {FaultAt::ScanFile, 0}, false, 0, true},
+};
+
+class SmbServerStopTest : public SmbFaultTest, public testing::WithParamInterface<ServerStopCase> {
+protected:
+  static int NetworkFileCount() {
+    int count = 0;
+    for (const auto& [path, bytes] : NetworkFiles()) count += bytes == kFolder ? 0 : 1;
+    return count;
+  }
+};
+
+TEST_P(SmbServerStopTest, ServerStopped) {
+  const ServerStopCase& c = GetParam();
+  if (c.outdated) {
+    LayOutdatedMirror();
+  } else {
+    LayMirrorWithSurplus();
+  }
+  FaultPoint point = c.point;
+  if (point.At == FaultAt::ScanFile && point.Number == 0) point.Number = NetworkFileCount();
   const Tree before = TreeOf(bin_);
-  const LibraryRun run = RunLibrary({FaultAt::CopyFile, 2}, [this] { StopServer(); });
+  const LibraryRun run = RunLibrary(point, [this] { StopServer(); });
   ASSERT_TRUE(run.Fired);
   EXPECT_EQ(run.Code, 1);
   EXPECT_EQ(run.Starts, std::vector<std::string>{"network"});
-  EXPECT_EQ(run.FailedListings, 0u);
-  // Four files were to be copied; the first was, the other three failed, and the run knows it.
-  EXPECT_GE(run.FailedCount, 3);
+  if (c.listingsFail) {
+    EXPECT_GE(run.FailedListings, 1u);
+  } else {
+    EXPECT_EQ(run.FailedListings, 0u);
+  }
+  if (c.leastFailedCopies > 0) {
+    EXPECT_GE(run.FailedCount, c.leastFailedCopies);
+  }
   const Tree after = TreeOf(bin_);
+  if (c.deletionNotBegun) {
+    EXPECT_EQ(std::count(run.Phases.begin(), run.Phases.end(), TSyncPhase::Delete), 0);
+    EXPECT_EQ(after.count(L"surplus.txt"), 1u);
+    EXPECT_EQ(after.count(L"Sub\\gone.txt"), 1u);
+  }
   ExpectNothingLostOrHalfCopied(before, after, Mirrored());
   ExpectDatesUnwritten(true);
   ExpectNextStartFinishesTheMirror();
 }
 
-TEST_F(SmbFaultTest, ServerStoppedBetweenTheScanAndTheDeletion) {
-  struct Case {
-    const char* name;
-    bool outdated;    // files to copy besides the surplus ones
-    FaultPoint point;
-  };
-  // The last network file compared ends the scan.
-  int networkFiles = 0;
-  for (const auto& [path, bytes] : NetworkFiles()) networkFiles += bytes == kFolder ? 0 : 1;
-  const Case cases[] = {
-      {"files to copy: the server goes as the copy begins", true, {FaultAt::Phase, 0, TSyncPhase::Copy}},
-      {"nothing to copy: the server goes after the last listing", false, {FaultAt::ScanFile, networkFiles}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ResetLocal();
-    if (c.outdated) {
-      LayOutdatedMirror();
-    } else {
-      LayMirrorWithSurplus();
-    }
-    const Tree before = TreeOf(bin_);
-    const LibraryRun run = RunLibrary(c.point, [this] { StopServer(); });
-    ASSERT_TRUE(run.Fired);
-    EXPECT_EQ(run.FailedListings, 0u);
-    EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Starts, std::vector<std::string>{"network"});
-    // The deletion phase is not even begun.
-    EXPECT_EQ(std::count(run.Phases.begin(), run.Phases.end(), TSyncPhase::Delete), 0);
-    const Tree after = TreeOf(bin_);
-    EXPECT_EQ(after.count(L"surplus.txt"), 1u);
-    EXPECT_EQ(after.count(L"Sub\\gone.txt"), 1u);
-    ExpectNothingLostOrHalfCopied(before, after, Mirrored());
-    ExpectDatesUnwritten(true);
-    ExpectNextStartFinishesTheMirror();
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Points, SmbServerStopTest, testing::ValuesIn(kServerStopCases),
+                         [](const testing::TestParamInfo<ServerStopCase>& point) { return std::string(point.param.name); });
 
 // The file that is cut short in the middle: one that replaces an old file goes through a staged
 // copy, one new to the mirror is copied under its own name.

@@ -13,9 +13,11 @@
 #include "build_settings.h"
 #include "client/start_lines.h"
 #include "files/win/host_file_tools.h"
+#include "support/wait.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
+#include "support/win/self_child.h"
 #include "system/win/ansi.h"
 
 namespace {
@@ -29,14 +31,6 @@ constexpr wchar_t kEditNetworkVariable[] = L"KVELA_TEST_EDIT_NETWORK";
 // The main program's command the client is installed with.
 constexpr char kAppProgram[] = "KvelaGen.exe";
 constexpr char kAppParameters[] = "/firma \"A & B\" 100%";
-
-std::optional<std::wstring> Variable(const wchar_t* name) {
-  std::wstring value(32768, L'\0');
-  const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-  if (length == 0 || length >= value.size()) return std::nullopt;
-  value.resize(length);
-  return value;
-}
 
 std::string Oem(const std::wstring& text) {
   bool exact = false;
@@ -83,12 +77,6 @@ bool RewriteInPlace(const std::wstring& path, const std::string& text, const std
   });
 }
 
-std::wstring SelfPath() {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -124,7 +112,7 @@ TEST(BatchStandIn, DISABLED_RecordAndExit) {
 
   // The setup dialog's part: the user enters another network folder and the batch file is written
   // anew while cmd waits for this program.
-  const std::optional<std::wstring> network = Variable(kEditNetworkVariable);
+  const std::optional<std::wstring> network = EnvironmentValue(kEditNetworkVariable);
   if (network && line.find(" | /edit") != std::string::npos) {
     const std::wstring self = SelfPath();
     const std::wstring clientFolder = self.substr(0, self.rfind(L'\\'));
@@ -139,20 +127,6 @@ TEST(BatchStandIn, DISABLED_RecordAndExit) {
   ASSERT_TRUE(WriteFileBytes(dir + L"\\codes.txt", rest));
   ExitProcess(codes.empty() ? 0u : static_cast<UINT>(std::stoi(codes.front())));
 }
-
-// Sets an environment variable for the processes this test starts, and removes it again.
-class ScopedVariable {
-public:
-  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-  const wchar_t* name_;
-};
 
 class BatchFileTest : public testing::Test {
 protected:
@@ -179,12 +153,9 @@ protected:
     CreateDirectoryW((local + L"\\BIN").c_str(), nullptr);
     for (const std::wstring& standIn : {exe, local + L"\\BIN\\KvelaGen.exe", network_ + L"\\KvelaGen.exe"}) {
       // Wine may still hold the image of the client that has just ended for a moment.
-      bool copied = false;
-      for (int attempt = 0; attempt < 50 && !copied; ++attempt) {
-        copied = CopyFileW(self.c_str(), standIn.c_str(), FALSE) != FALSE;
-        if (!copied) Sleep(100);
-      }
-      ASSERT_TRUE(copied) << WideToUtf8(standIn);
+      ASSERT_TRUE(WaitUntil([&] { return CopyFileW(self.c_str(), standIn.c_str(), FALSE) != FALSE; },
+                            std::chrono::seconds(5), std::chrono::milliseconds(100)))
+          << WideToUtf8(standIn);
     }
   }
 
@@ -197,21 +168,20 @@ protected:
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     {
-      const ScopedVariable folder(kStandInVariable, scratch_.Path());
-      const ScopedVariable filter(L"GTEST_FILTER", L"BatchStandIn.DISABLED_RecordAndExit");
-      const ScopedVariable disabled(L"GTEST_ALSO_RUN_DISABLED_TESTS", L"1");
+      const SelfChildEnvironment standIns(L"BatchStandIn.DISABLED_RecordAndExit",
+                                          {{kStandInVariable, scratch_.Path()}});
       RunningProcess cmd = StartProgram({std::wstring(system) + L"\\cmd.exe", {L"/c", L"KvelaClient.cmd"}, local_});
       EXPECT_TRUE(cmd.Started()) << cmd.StartError();
       EXPECT_TRUE(cmd.WaitForExit(60000));
     }
     // The main program is started without waiting: it may still be on its way.
     std::vector<std::string> lines;
-    const ULONGLONG deadline = GetTickCount64() + 30000;
-    do {
-      lines = Lines(ReadFileBytes(starts).value_or(""));
-      if (lines.size() >= expected) break;
-      Sleep(100);
-    } while (GetTickCount64() < deadline);
+    (void)WaitUntil(
+        [&] {
+          lines = Lines(ReadFileBytes(starts).value_or(""));
+          return lines.size() >= expected;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(100));
     return lines;
   }
 
@@ -278,7 +248,7 @@ TEST_F(BatchFileTest, SetupFromTheBatchFileRewritesItAndTheBatchGoesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(WriteFileBytes(local + L"\\KvelaClient.cmd", installed));
-    const ScopedVariable edit(kEditNetworkVariable, c.network);
+    const ScopedEnvironment edit(kEditNetworkVariable, c.network);
     const std::string checking = Start(client, local, "/useerrorlevel");
     EXPECT_EQ(RunBatch("2\n2\n0\n", 4),
               (std::vector<std::string>{checking, Start(client, local, "/edit"), checking,

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "files/win/host_file_tools.h"
+#include "support/wait.h"
 #include "support/win/closed_folder.h"
+#include "support/win/file_times.h"
 #include "support/win/folder_tree.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
@@ -45,19 +47,15 @@ std::vector<std::string> LogTexts(const std::string& log) {
   return texts;
 }
 
-bool SetWriteTime(const std::wstring& path, WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-  SYSTEMTIME st{year, month, 0, day, hour, minute, second, 0};
-  FILETIME ft;
-  if (!SystemTimeToFileTime(&st, &ft)) return false;
-  HANDLE file = CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool ok = SetFileTime(file, nullptr, nullptr, &ft) != FALSE;
-  CloseHandle(file);
-  return ok;
-}
-
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The stand-in ERP's window once it has come; null when it did not within ten seconds.
+HWND WaitForErpWindow() {
+  HWND erp = nullptr;
+  (void)WaitUntil([&] { return (erp = FindWindowW(L"KvelaGenDemo", nullptr)) != nullptr; }, std::chrono::seconds(10),
+                  std::chrono::milliseconds(50));
+  return erp;
+}
 
 uint32_t DosTime(const FILETIME& utc) {
   FILETIME local{};
@@ -305,6 +303,9 @@ std::string BytesThrough(const TKernelHandle& held) {
 // attempt: every write of the configuration begins with a file of its own beside it.
 class FolderWatch {
 public:
+  // A change the test has made is reported within this time.
+  static constexpr std::chrono::milliseconds kLateReportTime{300};
+
   explicit FolderWatch(const std::wstring& folder)
       : folder_(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
@@ -318,7 +319,7 @@ public:
   // Stops the watch (after a moment for late reports) and returns every name seen, in order.
   std::vector<std::wstring> Names() {
     if (watcher_.valid()) {
-      Sleep(300);
+      QuietPeriod(kLateReportTime);
       stop_ = true;
       watcher_.get();
       CancelIo(folder_.get());
@@ -415,10 +416,12 @@ TEST_F(ClientRunTest, ConfigurationThatCannotBeReadWhenTheDatesAreSavedIsLeftAlo
   // The run marks the mirror unfinished as it begins to copy; from then on the configuration
   // cannot be read.
   std::string before;
-  for (const ULONGLONG deadline = GetTickCount64() + 30000; GetTickCount64() < deadline; Sleep(2)) {
-    before = IniText();
-    if (Contains(before, "\r\nunfinished=")) break;
-  }
+  (void)WaitUntil(
+      [&] {
+        before = IniText();
+        return Contains(before, "\r\nunfinished=");
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(2));
   ASSERT_TRUE(Contains(before, "\r\nunfinished=")) << before;
   FolderWatch watch(local_);
   ASSERT_TRUE(WriteFileBytes(local_ + L"\\probe.txt", "probe"));
@@ -510,11 +513,7 @@ TEST_F(ClientRunTest, FromAnEmptyFolderTheDialogInstallsAndTheNextStartRunsTheEr
   RunningProcess start = StartProgram({exe, {}, fresh});
   ASSERT_TRUE(start.WaitForExit(30000));
   EXPECT_EQ(start.ExitCode(), 0u);
-  HWND erp = nullptr;
-  for (int i = 0; i < 200 && erp == nullptr; ++i) {
-    erp = FindWindowW(L"KvelaGenDemo", nullptr);
-    if (erp == nullptr) Sleep(50);
-  }
+  const HWND erp = WaitForErpWindow();
   ASSERT_NE(erp, nullptr) << "the ERP did not start";
   PostMessageW(erp, WM_CLOSE, 0, 0);
   const std::string started = ReadFileBytes(record).value_or("");
@@ -612,16 +611,16 @@ TEST_F(ClientRunTest, UpToDateStartShowsNoWindowOfItsOwn) {
   ASSERT_TRUE(process.Started()) << process.StartError();
   // Every window of the client that becomes visible before it ends, by class and caption.
   std::vector<std::wstring> shown;
-  const ULONGLONG deadline = GetTickCount64() + 30000;
-  while (!process.WaitForExit(5) && GetTickCount64() < deadline)
-    for (const HWND window : FindTopWindows({process.Id(), L"", std::nullopt}))
-      shown.push_back(WindowClass(window) + L" " + WindowText(window));
+  (void)WaitUntil(
+      [&] {
+        if (process.WaitForExit(5)) return true;
+        for (const HWND window : FindTopWindows({process.Id(), L"", std::nullopt}))
+          shown.push_back(WindowClass(window) + L" " + WindowText(window));
+        return false;
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(0));
   const bool ended = process.WaitForExit(0);
-  HWND erp = nullptr;
-  for (int i = 0; i < 200 && erp == nullptr; ++i) {
-    erp = FindWindowW(L"KvelaGenDemo", nullptr);
-    if (erp == nullptr) Sleep(50);
-  }
+  const HWND erp = WaitForErpWindow();
   if (erp != nullptr) PostMessageW(erp, WM_CLOSE, 0, 0);
   EXPECT_TRUE(shown.empty()) << "shown: " << Utf8(shown.front());
   ASSERT_TRUE(ended) << "KvelaClient.exe did not end";

@@ -10,9 +10,14 @@
 
 #include "system/win/handles.h"
 #include "client/fake_client_environment.h"
+#include "client/fake_client_launcher.h"
 #include "client/fake_folder_lister.h"
+#include "client/fake_sync_files.h"
 #include "client/win/progress_window.h"
+#include "support/wait.h"
 #include "support/win/scratch_folder.h"
+#include "support/win/self_child.h"
+#include "support/win/test_text.h"
 #include "support/win/ui_driver.h"
 #include "system/win/ansi.h"
 
@@ -21,19 +26,11 @@ namespace {
 constexpr wchar_t kReportVariable[] = L"KVELA_TEST_OPENED_REPORT";
 constexpr char kAddress[] = "https://kvela.example/klient?verze=1";
 
-std::wstring SelfPath() {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path;
-}
-
 // Not a test of its own: the stand-in browser. It records the command line it was started with.
 TEST(FooterLinkStandIn, DISABLED_Record) {
   wchar_t report[MAX_PATH * 2] = {};
   ASSERT_NE(GetEnvironmentVariableW(kReportVariable, report, MAX_PATH * 2), 0u) << "started by FooterLinkTest";
-  const std::wstring line = GetCommandLineW();
-  ASSERT_TRUE(WriteFileBytes(report, std::string(reinterpret_cast<const char*>(line.data()),
-                                                 line.size() * sizeof(wchar_t))));
+  ASSERT_TRUE(WriteFileBytes(report, WideBytes(GetCommandLineW(), false)));
 }
 
 // For this process only, the classes the shell looks up are a key of their own in which https is
@@ -49,9 +46,8 @@ public:
     if (RegCreateKeyExW(key_.get(), L"https\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, command.put(),
                         nullptr) != ERROR_SUCCESS)
       return;
-    const std::wstring line = L"\"" + SelfPath() +
-                              L"\" --gtest_filter=FooterLinkStandIn.DISABLED_Record --gtest_also_run_disabled_tests "
-                              L"\"%1\"";
+    const std::wstring line =
+        CommandLineOf({SelfPath(), SelfChildArguments(L"FooterLinkStandIn.DISABLED_Record"), {}}) + L" \"%1\"";
     const LONG set = RegSetValueExW(command.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
                                     static_cast<DWORD>((line.size() + 1) * sizeof(wchar_t)));
     command.reset();
@@ -73,36 +69,18 @@ private:
   bool active_ = false;
 };
 
-class NoFiles : public ISyncFiles {
+// Every copy fails with access denied.
+class NoFiles : public FakeSyncFiles {
 public:
-  bool ForceDirs(const std::wstring&) override { return true; }
-  bool FileExists(const std::string&) override { return false; }
   uint32_t Copy(const std::wstring&, const std::wstring&, const TSearchRec64&, bool) override { return 5; }
-  void DeleteOneFile(const std::wstring&) override {}
-  bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }
-  char CreateSubst(const std::string&) override { return 0; }
-  void RemoveSubst(char) override {}
-  std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
-  std::wstring WidePath(std::string_view path) override { return fake_fs::Wide(path); }
-  std::wstring ExactPath(const std::wstring& folder) override { return folder; }
 };
 
-class NoLauncher : public IClientLauncher {
-public:
-  int RunLocalClient(const std::string&, const std::string&) override { return 0; }
-  int RunNetworkClient(const std::string&, const std::string&) override { return 1; }
-};
-
-void PumpFor(DWORD ms) {
-  const ULONGLONG end = GetTickCount64() + ms;
-  do {
-    MSG msg{};
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(10);
-  } while (GetTickCount64() < end);
+void PumpMessages() {
+  MSG msg{};
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
 }
 
 // True when some pixel of the control, as it paints itself, has exactly this colour.
@@ -134,7 +112,7 @@ struct FormWorld {
   FakeFolderLister tree;
   FakeClientEnvironment env;
   NoFiles files;
-  NoLauncher launcher;
+  FakeClientLauncher launcher;
   TForm1 form{{tree, files, env, launcher}};
 };
 
@@ -168,15 +146,19 @@ TEST(FooterLinkTest, WebAddressIsABlueUnderlinedLinkThatTheShellOpens) {
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
 
   // A click opens the address with the shell.
-  ASSERT_TRUE(SetEnvironmentVariableW(kReportVariable, report.c_str()));
-  PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-  PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
   std::optional<std::string> opened;
-  for (const ULONGLONG deadline = GetTickCount64() + 20000; !opened && GetTickCount64() < deadline;) {
-    PumpFor(50);
-    opened = ReadFileBytes(report);
+  {
+    const ScopedEnvironment browser(kReportVariable, report);
+    PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    (void)WaitUntil(
+        [&] {
+          PumpMessages();
+          opened = ReadFileBytes(report);
+          return opened.has_value();
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(10));
   }
-  SetEnvironmentVariableW(kReportVariable, nullptr);
   ASSERT_TRUE(opened.has_value()) << "the shell started nothing";
   const std::wstring line(reinterpret_cast<const wchar_t*>(opened->data()), opened->size() / sizeof(wchar_t));
   EXPECT_TRUE(line.ends_with(L" \"" + Utf8ToWide(kAddress) + L"\"")) << WideToUtf8(line);

@@ -16,10 +16,12 @@
 
 #include "system/win/handles.h"
 #include "client/client_state.h"
+#include "support/wait.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
+#include "support/win/self_child.h"
 #include "support/win/ui_driver.h"
 #include "system/text.h"
 #include "system/win/ansi.h"
@@ -28,13 +30,7 @@
 namespace {
 
 constexpr wchar_t kRequestVariable[] = L"KVELA_TEST_INSTALL_REQUEST";
-constexpr char kChildFilter[] = "InstallClientChild.DISABLED_Install";
-
-std::wstring SelfPath() {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path;
-}
+constexpr wchar_t kChildTest[] = L"InstallClientChild.DISABLED_Install";
 
 std::string Oem(const std::wstring& text) {
   const int size = WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
@@ -124,32 +120,28 @@ bool AppendBytes(const std::wstring& path, const std::string& bytes) {
          written == bytes.size();
 }
 
-struct SeenBox {
-  std::wstring caption, text;
-  std::vector<int> buttons;
-  StandardIcon icon = StandardIcon::None;
-};
+// Answers with OK each message box of the process not answered yet, and remembers what it showed.
+void AnswerBoxes(const RunningProcess& process, std::set<HWND>& answered, std::vector<ShownBox>& seen) {
+  for (HWND box : FindTopWindows({process.Id(), kDialogClass, std::nullopt})) {
+    if (answered.count(box) != 0 || WindowText(box) == L"KvelaClient v1.0") continue;  // the progress window
+    seen.push_back(ReadShownBox(box));
+    answered.insert(box);
+    (void)PressButton(box, IDOK);
+  }
+}
 
 // Waits for the process to end, answering each message box it shows with OK, as a user would.
-std::vector<SeenBox> WatchUntilExit(const RunningProcess& process) {
-  std::vector<SeenBox> seen;
+std::vector<ShownBox> WatchUntilExit(const RunningProcess& process) {
+  std::vector<ShownBox> seen;
   std::set<HWND> answered;
-  const ULONGLONG deadline = GetTickCount64() + 60000;
-  while (!process.WaitForExit(50)) {
-    if (GetTickCount64() > deadline) {
-      ADD_FAILURE() << "the program did not end";
-      return seen;
-    }
-    for (HWND box : FindTopWindows({process.Id(), kDialogClass, std::nullopt})) {
-      if (answered.count(box) != 0 || WindowText(box) == L"KvelaClient v1.0") continue;  // the progress window
-      (void)WaitForMessageBoxTexts(box, 5000);
-      SeenBox s{WindowText(box), MessageBoxText(box), {}, MessageBoxIcon(box)};
-      for (const ButtonInfo& button : FindButtons(box)) s.buttons.push_back(button.Id);
-      seen.push_back(s);
-      answered.insert(box);
-      (void)PressButton(box, IDOK);
-    }
-  }
+  const bool ended = WaitUntil(
+      [&] {
+        if (process.WaitForExit(50)) return true;
+        AnswerBoxes(process, answered, seen);
+        return false;
+      },
+      std::chrono::seconds(60), std::chrono::milliseconds(0));
+  if (!ended) ADD_FAILURE() << "the program did not end";
   return seen;
 }
 
@@ -176,12 +168,12 @@ protected:
   }
 
   // Puts KvelaClient.exe at `exe` with its configuration and runs it as a batch file does.
-  std::vector<SeenBox> RunClient(const std::wstring& exe, const std::string& local) {
+  std::vector<ShownBox> RunClient(const std::wstring& exe, const std::string& local) {
     EXPECT_TRUE(CopyFileW(ClientExePath().c_str(), exe.c_str(), FALSE));
     EXPECT_TRUE(WriteFileBytes(IniBeside(exe), Configuration(local)));
     RunningProcess process = StartProgram({exe, {L"/useerrorlevel"}, scratch_.Path()});
     EXPECT_TRUE(process.Started()) << process.StartError();
-    std::vector<SeenBox> seen = WatchUntilExit(process);
+    std::vector<ShownBox> seen = WatchUntilExit(process);
     // The decision was "update" (the main program is missing); what runs after it ends with 0 or 1.
     EXPECT_LE(process.ExitCode().value_or(99), 1u);
     (void)WaitUntilReleased(exe);
@@ -189,7 +181,7 @@ protected:
   }
 
   struct ChildRun {
-    std::vector<SeenBox> boxes;
+    std::vector<ShownBox> boxes;
     std::string report;
   };
 
@@ -208,10 +200,10 @@ protected:
     EXPECT_TRUE(WriteFileBytes(request, WideToUtf8(local) + "\n" + WideToUtf8(network_) + "\nKvelaGen.exe /firma\n" +
                                             (fromDialog ? "1" : "0") + "\n" + WideToUtf8(report) + "\n" +
                                             WideToUtf8(desktop) + "\n"));
-    EXPECT_TRUE(SetEnvironmentVariableW(kRequestVariable, request.c_str()));
-    RunningProcess process = StartProgram(
-        {exe, {L"--gtest_also_run_disabled_tests", L"--gtest_filter=" + AnsiToWide(kChildFilter)}, scratch_.Path()});
-    SetEnvironmentVariableW(kRequestVariable, nullptr);
+    RunningProcess process = StartSelfChild({.Test = kChildTest,
+                                             .Environment = {{kRequestVariable, request}},
+                                             .WorkingFolder = scratch_.Path(),
+                                             .Program = exe});
     EXPECT_TRUE(process.Started()) << process.StartError();
     run.boxes = WatchUntilExit(process);
     EXPECT_EQ(process.ExitCode().value_or(99), 0u);
@@ -323,7 +315,7 @@ TEST_F(InstallClientTest, FromTheDialogInAnotherFolder) {
                               WideToUtf8(target_) + "\\KvelaClient.ini\n");
     if (c.fromDialog) {
       ASSERT_EQ(run.boxes.size(), 1u);
-      const SeenBox& box = run.boxes.front();
+      const ShownBox& box = run.boxes.front();
       EXPECT_EQ(box.caption, L"Nastaveno");
       EXPECT_EQ(box.text, L"Klient byl nastaven do složky\r\n" + target_ +
                               L", \r\nkam byl okopírován i právě spuštěný soubor.\r\n\r\nTeď proběhne "

@@ -15,20 +15,18 @@
 #include <vector>
 
 #include "client/client_state.h"
+#include "support/wait.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/scratch_folder.h"
+#include "support/win/self_child.h"
 #include "support/win/ui_driver.h"
 #include "system/win/ansi.h"
 
 namespace {
 
 constexpr wchar_t kReportVariable[] = L"KVELA_LAUNCH_REPORT";
-
-std::wstring SelfPath() {
-  wchar_t path[32768];
-  const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
-  return std::wstring(path, length);
-}
+// A started stand-in reports within this time.
+constexpr std::chrono::milliseconds kStandInReportTime{1500};
 
 // Not a test of its own: the main program the tests below start.
 TEST(LaunchClientChild, DISABLED_Record) {
@@ -41,12 +39,6 @@ TEST(LaunchClientChild, DISABLED_Record) {
   ASSERT_TRUE(WriteFileBytes(report, text));
 }
 
-struct SeenBox {
-  std::wstring caption, text;
-  std::vector<int> buttons;  // ids: the labels are the system's, in its language
-  StandardIcon icon = StandardIcon::None;
-};
-
 // Answers every box this process shows while it lives, as a user would, and remembers each.
 class BoxWatcher {
 public:
@@ -55,7 +47,7 @@ public:
   BoxWatcher(const BoxWatcher&) = delete;
   BoxWatcher& operator=(const BoxWatcher&) = delete;
 
-  std::vector<SeenBox> Seen() {
+  std::vector<ShownBox> Seen() {
     Stop();
     return Boxes;
   }
@@ -68,10 +60,7 @@ private:
   void Watch() {
     while (!Stopping) {
       for (HWND box : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::nullopt})) {
-        (void)WaitForMessageBoxTexts(box, 5000);
-        SeenBox seen{WindowText(box), MessageBoxText(box), {}, MessageBoxIcon(box)};
-        for (const ButtonInfo& button : FindButtons(box)) seen.buttons.push_back(button.Id);
-        Boxes.push_back(seen);
+        Boxes.push_back(ReadShownBox(box));
         (void)PressButton(box, IDOK);
         (void)WaitForWindowGone(box, 5000);
       }
@@ -79,7 +68,7 @@ private:
     }
   }
 
-  std::vector<SeenBox> Boxes;
+  std::vector<ShownBox> Boxes;
   std::atomic<bool> Stopping{false};
   std::thread Thread;
 };
@@ -87,18 +76,11 @@ private:
 // The stand-in's environment, set while a launcher runs.
 class ChildEnvironment {
 public:
-  explicit ChildEnvironment(const std::wstring& report) {
-    SetEnvironmentVariableW(L"GTEST_FILTER", L"LaunchClientChild.DISABLED_Record");
-    SetEnvironmentVariableW(L"GTEST_ALSO_RUN_DISABLED_TESTS", L"1");
-    SetEnvironmentVariableW(L"GTEST_BRIEF", L"1");
-    SetEnvironmentVariableW(kReportVariable, report.c_str());
-  }
-  ~ChildEnvironment() {
-    for (const wchar_t* name : {L"GTEST_FILTER", L"GTEST_ALSO_RUN_DISABLED_TESTS", L"GTEST_BRIEF", kReportVariable})
-      SetEnvironmentVariableW(name, nullptr);
-  }
-  ChildEnvironment(const ChildEnvironment&) = delete;
-  ChildEnvironment& operator=(const ChildEnvironment&) = delete;
+  explicit ChildEnvironment(const std::wstring& report)
+      : scope_(L"LaunchClientChild.DISABLED_Record", {{kReportVariable, report}}) {}
+
+private:
+  SelfChildEnvironment scope_;
 };
 
 // The waits of a start, a tenth as long.
@@ -118,12 +100,14 @@ std::string ReportValue(const std::string& report, const std::string& key) {
 }
 
 std::string WaitForReport(const std::wstring& report) {
-  const ULONGLONG deadline = GetTickCount64() + 20000;
-  for (;;) {
-    const std::string text = ReadFileBytes(report).value_or("");
-    if (text.find("ended\n") != std::string::npos || GetTickCount64() >= deadline) return text;
-    Sleep(50);
-  }
+  std::string text;
+  (void)WaitUntil(
+      [&] {
+        text = ReadFileBytes(report).value_or("");
+        return text.find("ended\n") != std::string::npos;
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(50));
+  return text;
 }
 
 std::wstring WithoutTrailingBackslash(std::wstring path) {
@@ -219,7 +203,7 @@ TEST_F(LaunchClientTest, FailedStartTellsTheUserAndKeepsTheExitCode) {
     const std::wstring folder = c.launcher == Launcher::Local ? Bin : Network;
     BoxWatcher boxes;
     EXPECT_EQ(Launch(c.launcher, folder, WideToAnsi(Utf8ToWide(c.appCommand)), false), c.exitCode);
-    const std::vector<SeenBox> seen = boxes.Seen();
+    const std::vector<ShownBox> seen = boxes.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, L"Chyba");
     EXPECT_EQ(seen[0].text, c.text + L"Spouštěný příkaz: \r\n" + c.shownCommand);
@@ -254,8 +238,7 @@ TEST_F(LaunchClientTest, UseErrorLevelAndInstalledElsewhereStartAndShowNothing) 
     }
     EXPECT_TRUE(boxes.Seen().empty());
   }
-  // A started stand-in reports within this time.
-  Sleep(1500);
+  EXPECT_TRUE(StaysQuiet([&] { return ReadFileBytes(report).has_value(); }, kStandInReportTime));
   EXPECT_FALSE(ReadFileBytes(report).has_value()) << "something was started";
 }
 

@@ -16,6 +16,8 @@
 #include "client/live_update_files.h"
 #include "client/win/win_live_update.h"
 #include "files/win/host_file_tools.h"
+#include "support/wait.h"
+#include "support/win/environment_scope.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
@@ -78,13 +80,15 @@ bool Kill(DWORD id) {
 }
 
 DWORD WaitForProcessNamed(const std::wstring& name, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  do {
-    const std::vector<DWORD> ids = ProcessesNamed(name);
-    if (!ids.empty()) return ids.front();
-    Sleep(50);
-  } while (GetTickCount64() < deadline);
-  return 0;
+  DWORD id = 0;
+  (void)WaitUntil(
+      [&] {
+        const std::vector<DWORD> ids = ProcessesNamed(name);
+        id = ids.empty() ? 0 : ids.front();
+        return id != 0;
+      },
+      std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(50));
+  return id;
 }
 
 DWORD WindowProcess(HWND window) {
@@ -94,27 +98,11 @@ DWORD WindowProcess(HWND window) {
 }
 
 HWND WaitForWindow(const wchar_t* className, const wchar_t* caption, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  do {
-    if (HWND window = FindWindowW(className, caption)) return window;
-    Sleep(50);
-  } while (GetTickCount64() < deadline);
-  return nullptr;
+  HWND window = nullptr;
+  (void)WaitUntil([&] { return (window = FindWindowW(className, caption)) != nullptr; },
+                  std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(50));
+  return window;
 }
-
-// Sets an environment variable for the processes this test starts, and removes it again.
-class ScopedVariable {
-public:
-  ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~ScopedVariable() { SetEnvironmentVariableW(name_, nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-  const wchar_t* name_;
-};
 
 // The programs as the build hands them out: stripped in a release build, so that the length they
 // promise ends with their last section and no symbol table stands behind it.
@@ -302,8 +290,7 @@ protected:
     GetSystemDirectoryW(system, MAX_PATH);
     {
       // KvelaGen.exe records its starts in the temporary folder.
-      const ScopedVariable tmp(L"TMP", temp_);
-      const ScopedVariable temp(L"TEMP", temp_);
+      const ScopedEnvironment temp({{L"TMP", temp_}, {L"TEMP", temp_}});
       RunningProcess cmd = StartProgram({std::wstring(system) + L"\\cmd.exe", {L"/c", L"KvelaClient.cmd"}, local_});
       EXPECT_TRUE(cmd.Started()) << cmd.StartError();
       EXPECT_TRUE(cmd.WaitForExit(120000));
@@ -311,8 +298,8 @@ protected:
     HWND window = WaitForWindow(L"KvelaGenDemo", nullptr, 30000);
     if (window == nullptr) return nullptr;
     // A quiet period: the test shows that no second start comes, and one would have come within it.
-    constexpr DWORD kNoSecondStartQuietMs = 1000;
-    Sleep(kNoSecondStartQuietMs);
+    constexpr std::chrono::milliseconds kNoSecondStartQuiet{1000};
+    QuietPeriod(kNoSecondStartQuiet);
     const std::string started = ReadFileBytes(temp_ + L"\\KvelaGen-demo.txt").value_or("");
     mainProgramStarts = Count(started, "Program: ");
     EXPECT_NE(started.find("Program: " + Utf8(local_) + "\\BIN\r\n"), std::string::npos) << started;
@@ -375,8 +362,9 @@ TEST_F(LiveUpdateRunTest, ProgramFileHeldBrieflyIsWaitedFor) {
   TKernelHandle held = HoldOpen(exe_);
   ASSERT_TRUE(held);
   RunningProcess client = Start({L"/useerrorlevel"});
-  Sleep(3000);
-  EXPECT_FALSE(client.WaitForExit(0)) << "the hand-over waits for the program file";
+  // A quiet period: a hand-over that did not wait would have ended the client within it.
+  constexpr DWORD kHeldProgramQuietMs = 3000;
+  EXPECT_FALSE(client.WaitForExit(kHeldProgramQuietMs)) << "the hand-over waits for the program file";
   held.reset();
   ASSERT_TRUE(client.WaitForExit(60000));
   EXPECT_EQ(client.ExitCode(), 0u);
@@ -419,8 +407,7 @@ TEST_F(LiveUpdateRunTest, AProcessKilledAfterAHandOverLeavesAWorkingProgram) {
     client.Terminate();
     held.reset();
     // The swap copy goes on alone and installs the new version.
-    const ULONGLONG deadline = GetTickCount64() + 30000;
-    while (Version(exe_) != "new" && GetTickCount64() < deadline) Sleep(100);
+    (void)WaitUntil([this] { return Version(exe_) == "new"; }, std::chrono::seconds(30), std::chrono::milliseconds(100));
     ExpectWorkingProgram("new");
   }
   {
@@ -474,7 +461,7 @@ TEST_F(LiveUpdateRunTest, ANewVersionThatFailsIsSetAsideAndTheOldProgramDecides)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScopedVariable failAt(L"KVELA_TEST_FAIL", c.failAt);
+    const ScopedEnvironment failAt(L"KVELA_TEST_FAIL", c.failAt);
     PutUpdate(c.update);
     EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
     EXPECT_EQ(Version(exe_), "old");
@@ -496,7 +483,7 @@ TEST_F(LiveUpdateRunTest, ASwapCopyKilledBetweenItsRenamesIsRepairedByTheOldProg
   ASSERT_FALSE(failing.empty());
   PutUpdate(failing);
   {
-    const ScopedVariable failAt(L"KVELA_TEST_FAIL", L"between");
+    const ScopedEnvironment failAt(L"KVELA_TEST_FAIL", L"between");
     EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
   }
   const std::string doit = "\"" + Ansi(File(L"UPD_DOIT")) + "\"";

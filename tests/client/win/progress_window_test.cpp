@@ -20,9 +20,12 @@
 
 #include "build_settings.h"
 #include "client/fake_client_environment.h"
+#include "client/fake_client_launcher.h"
 #include "client/fake_folder_lister.h"
+#include "client/fake_sync_files.h"
 #include "client/win/progress_window_layout.h"
 #include "files/dos_date_time.h"
+#include "support/wait.h"
 #include "support/win/ui_driver.h"
 #include "system/win/handles.h"
 #include "system/win/ansi.h"
@@ -30,6 +33,10 @@
 namespace {
 
 constexpr DWORD kWaitMs = 10000;
+// Quiet periods: a close that the window mishandled would have shown within them (the exit code
+// changed, the error box taken down with the window).
+constexpr std::chrono::milliseconds kCloseQuietPeriod{100};
+constexpr std::chrono::milliseconds kBoxCloseQuietPeriod{300};
 const uint32_t Noon = PackDosDateTime(2026, 12, 1, 12, 0, 0);
 
 // What the window showed when a copy began: the file bar, the data bar, Edit1, Edit2, Edit3 and
@@ -48,10 +55,9 @@ std::ostream& operator<<(std::ostream& out, const Shown& s) {
 
 // File operations that take their time, so that a watcher sees each state of the window, and that
 // read the window once it shows the file being copied. Safe for several copy workers.
-class SlowFiles : public ISyncFiles {
+class SlowFiles : public FakeSyncFiles {
 public:
   explicit SlowFiles(FakeFolderLister& tree) : tree_(tree) {}
-  bool ForceDirs(const std::wstring&) override { return true; }
   bool FileExists(const std::string& path) override {
     TSearchRec64 rec;
     return tree_.FindEntry(fake_fs::Wide(path), rec);
@@ -63,8 +69,8 @@ public:
       const auto bar = [this](int id) {
         return static_cast<int>(SendMessageW(GetDlgItem(Form, id), PBM_GETPOS, 0, 0));
       };
-      const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-      while (text(Form1::RmtDir) != source && GetTickCount64() < deadline) Sleep(5);
+      (void)WaitUntil([&] { return text(Form1::RmtDir) == source; }, std::chrono::milliseconds(kWaitMs),
+                      std::chrono::milliseconds(5));
       const std::lock_guard lock(mutex_);
       AtCopy.push_back({bar(Form1::PB1), bar(Form1::PB2), text(Form1::Edit1), text(Form1::Edit2), text(Form1::Edit3),
                         text(Form1::RmtDir)});
@@ -84,12 +90,6 @@ public:
     const std::lock_guard lock(mutex_);
     ++Deletes;
   }
-  bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }
-  char CreateSubst(const std::string&) override { return 0; }
-  void RemoveSubst(char) override {}
-  std::string AnsiPath(std::wstring_view path) override { return fake_fs::Ansi(path); }
-  std::wstring WidePath(std::string_view path) override { return fake_fs::Wide(path); }
-  std::wstring ExactPath(const std::wstring& folder) override { return folder; }
 
   HWND Form = nullptr;
   std::vector<Shown> AtCopy;
@@ -108,18 +108,12 @@ private:
 };
 
 // Records each start, and whether the window was still to be seen at that moment.
-class CountingLauncher : public IClientLauncher {
+class CountingLauncher : public FakeClientLauncher {
 public:
-  int RunLocalClient(const std::string& binDir, const std::string& appCommand) override {
-    Starts.push_back("local " + binDir + " | " + appCommand + Seen());
-    return 0;
-  }
-  int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) override {
-    Starts.push_back("network " + networkDir + " | " + appCommand + Seen());
-    return 1;
-  }
-  std::vector<std::string> Starts;
   HWND Form = nullptr;
+
+protected:
+  void Record(std::string start) override { Starts.push_back(start + Seen()); }
 
 private:
   std::string Seen() const { return Form != nullptr && IsWindowVisible(Form) ? " (window shown)" : ""; }
@@ -508,7 +502,7 @@ TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {
     const std::wstring text = MessageBoxText(box);
     // The user closes the window while the box is open: the exit code stays.
     PostMessageW(form, WM_CLOSE, 0, 0);
-    Sleep(100);
+    QuietPeriod(kCloseQuietPeriod);
     (void)PressButton(box, IDOK);
     return text;
   });
@@ -534,8 +528,8 @@ TEST(ProgressWindowRun, ErrorBoxKeepsTheCodeWhenTheWindowIsClosedMeanwhile) {
     const HWND box = WaitForTopWindow({GetCurrentProcessId(), kDialogClass, L"Chyba"}, kWaitMs);
     if (box == nullptr) return std::string("<no box>");
     PostMessageW(form, WM_CLOSE, 0, 0);
-    Sleep(300);
-    const bool stayed = IsWindow(box) && IsWindowVisible(box);
+    const bool stayed = StaysQuiet([box] { return !IsWindow(box) || !IsWindowVisible(box); }, kBoxCloseQuietPeriod) &&
+                        IsWindow(box) && IsWindowVisible(box);
     (void)PressButton(box, IDOK);
     return std::string(stayed ? "box stayed" : "box went with the window");
   });

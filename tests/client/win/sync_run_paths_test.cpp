@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/win/file_times.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/folder_tree.h"
@@ -16,16 +17,6 @@
 #include "support/win/test_text.h"
 
 namespace {
-
-bool SetWriteTime(const std::wstring& path, WORD year) {
-  SYSTEMTIME st{year, 1, 0, 2, 8, 0, 0, 0};
-  FILETIME ft;
-  if (!SystemTimeToFileTime(&st, &ft)) return false;
-  const TKernelHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-  return file && SetFileTime(file.get(), nullptr, nullptr, &ft) != FALSE;
-}
-
 
 class SyncRunPathsTest : public testing::Test {
 protected:
@@ -90,7 +81,7 @@ TEST_F(SyncRunPathsTest, PathsLongerThan240Characters) {
   ASSERT_TRUE(WriteFileBytes(network_ + L"\\" + deep + L"\\hluboký.dat", "nový"));
   ASSERT_GT((bin_ + L"\\" + deep + L"\\hluboký.dat").size(), 300u);
   ASSERT_TRUE(WriteFileBytes(bin_ + L"\\" + deep + L"\\hluboký.dat", "starý obsah"));
-  ASSERT_TRUE(SetWriteTime(bin_ + L"\\" + deep + L"\\hluboký.dat", 2020));
+  ASSERT_TRUE(SetWriteTime(bin_ + L"\\" + deep + L"\\hluboký.dat", 2020, 1, 2, 8, 0, 0));
   ASSERT_TRUE(WriteFileBytes(bin_ + L"\\" + deep + L"\\přebytečný.txt", "pryč"));
 
   const std::wstring b = level1 + L"\\" + std::wstring(100, L'b');
@@ -113,7 +104,7 @@ TEST_F(SyncRunPathsTest, NamesOutsideCodePage1250) {
   for (const auto& [path, bytes] : network) ASSERT_TRUE(WriteFileBytes(network_ + L"\\" + path, bytes));
   // Locally an outdated copy of one of them.
   ASSERT_TRUE(WriteFileBytes(bin_ + L"\\Привет.txt", "rusky, starý"));
-  ASSERT_TRUE(SetWriteTime(bin_ + L"\\Привет.txt", 2020));
+  ASSERT_TRUE(SetWriteTime(bin_ + L"\\Привет.txt", 2020, 1, 2, 8, 0, 0));
 
   std::map<std::wstring, std::string> mirror = network;
   mirror[L"KvelaGen.exe"] = "MZ main";

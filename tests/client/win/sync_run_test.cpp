@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "files/win/host_file_tools.h"
+#include "support/wait.h"
+#include "support/win/file_times.h"
 #include "support/win/host_alias.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/folder_tree.h"
 #include "support/win/scratch_folder.h"
+#include "support/win/self_child.h"
 #include "support/win/test_text.h"
 #include "support/win/ui_driver.h"
 
@@ -33,47 +36,6 @@ const std::wstring kDelete = L"Mažu nadbytečné soubory lokálního klienta Kv
 
 
 
-std::wstring EnvironmentValue(const wchar_t* name) {
-  wchar_t value[4096] = {};
-  const DWORD length = GetEnvironmentVariableW(name, value, 4096);
-  return length > 0 && length < 4096 ? std::wstring(value, length) : std::wstring();
-}
-
-std::wstring SelfPath() {
-  wchar_t path[32768];
-  const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
-  return std::wstring(path, length);
-}
-
-bool SetWriteTime(const std::wstring& path, WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-  SYSTEMTIME st{year, month, 0, day, hour, minute, second, 0};
-  FILETIME ft;
-  if (!SystemTimeToFileTime(&st, &ft)) return false;
-  const TKernelHandle file(CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-  return file && SetFileTime(file.get(), nullptr, nullptr, &ft) != FALSE;
-}
-
-
-// Sets the environment a started program inherits, and removes it again.
-class ScopedVariables {
-public:
-  explicit ScopedVariables(std::vector<std::pair<std::wstring, std::wstring>> values) {
-    for (const auto& [name, value] : values) {
-      SetEnvironmentVariableW(name.c_str(), value.c_str());
-      names_.push_back(name);
-    }
-  }
-  ~ScopedVariables() {
-    for (const std::wstring& name : names_) SetEnvironmentVariableW(name.c_str(), nullptr);
-  }
-  ScopedVariables(const ScopedVariables&) = delete;
-  ScopedVariables& operator=(const ScopedVariables&) = delete;
-
-private:
-  std::vector<std::wstring> names_;
-};
-
 // The phase texts the progress window of the process showed, each change once, until the process
 // ended; `found` tells whether the window was there at all.
 struct SeenWindow {
@@ -83,13 +45,14 @@ struct SeenWindow {
 
 SeenWindow WatchProgressWindow(DWORD processId, HANDLE process) {
   SeenWindow seen;
-  const ULONGLONG deadline = GetTickCount64() + 60000;
   HWND form = nullptr;
-  while (form == nullptr && WaitForSingleObject(process, 0) == WAIT_TIMEOUT && GetTickCount64() < deadline) {
-    const std::vector<HWND> windows = FindTopWindows({processId, L"TForm1", std::wstring(L"KvelaClient v1.0")});
-    if (!windows.empty()) form = windows.front();
-    else Sleep(5);
-  }
+  (void)WaitUntil(
+      [&] {
+        const std::vector<HWND> windows = FindTopWindows({processId, L"TForm1", std::wstring(L"KvelaClient v1.0")});
+        if (!windows.empty()) form = windows.front();
+        return form != nullptr || WaitForSingleObject(process, 0) != WAIT_TIMEOUT;
+      },
+      std::chrono::seconds(60), std::chrono::milliseconds(5));
   if (form == nullptr) return seen;
   seen.found = true;
   while (IsWindow(form) && IsWindowVisible(form)) {
@@ -105,7 +68,7 @@ SeenWindow WatchProgressWindow(DWORD processId, HANDLE process) {
 // Not a test of its own: the stand-in main program that the client starts in the last test. It
 // records its command line and its working folder.
 TEST(SyncRunStandIn, DISABLED_RecordStart) {
-  const std::wstring report = EnvironmentValue(kReportVariable);
+  const std::wstring report = EnvironmentValue(kReportVariable).value_or(L"");
   ASSERT_FALSE(report.empty()) << "started by SyncRunExeTest.CleanRunStartsTheMainProgramLocally";
   wchar_t folder[32768];
   const DWORD length = GetCurrentDirectoryW(32768, folder);
@@ -415,9 +378,7 @@ TEST_F(SyncRunExeTest, CleanRunStartsTheMainProgramLocally) {
   const std::wstring report = scratch_.Join(L"start.txt");
   int code = -1;
   {
-    const ScopedVariables child({{L"GTEST_FILTER", kStandInTest},
-                                 {L"GTEST_ALSO_RUN_DISABLED_TESTS", L"1"},
-                                 {kReportVariable, report}});
+    const SelfChildEnvironment child(kStandInTest, {{kReportVariable, report}});
     code = Run({});
   }
   EXPECT_EQ(code, 0);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/win/file_times.h"
 #include "support/win/scratch_folder.h"
 
 // A chain of folders below the scratch folder (levels of at most 100 letters) whose full path has
@@ -31,24 +32,11 @@ inline std::wstring FileOfLength(const ScratchFolder& scratch, size_t length, st
   return path;
 }
 
-// Sets the last write time (UTC) of a file or folder.
+// Sets the last write time (UTC) of a file or folder, 700 ms past the second: the fraction these
+// tests expect the listings to carry.
 inline bool SetWriteTimeUtc(const std::wstring& path, WORD year, WORD month, WORD day, WORD hour, WORD minute,
                             WORD second) {
-  SYSTEMTIME st{};
-  st.wYear = year;
-  st.wMonth = month;
-  st.wDay = day;
-  st.wHour = hour;
-  st.wMinute = minute;
-  st.wSecond = second;
-  st.wMilliseconds = 700;
-  FILETIME ft{};
-  if (!SystemTimeToFileTime(&st, &ft)) return false;
-  HANDLE file = CreateFileW(LongPathForm(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool ok = SetFileTime(file, nullptr, nullptr, &ft) != FALSE;
-  return CloseHandle(file) && ok;
+  return SetWriteTime(path, year, month, day, hour, minute, second, 700);
 }
 
 inline DWORD AttributesOf(const std::wstring& path) { return GetFileAttributesW(LongPathForm(path).c_str()); }

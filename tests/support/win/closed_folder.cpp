@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "support/wait.h"
 #include "system/win/handles.h"
 
 namespace {
@@ -48,13 +49,12 @@ bool StartChattr(const wchar_t* flag, const std::string& unixPath) {
   return true;
 }
 
+// How long the host tool may take to change the folder's flag.
+constexpr std::chrono::seconds kHostToolTime{5};
+
 template <typename Done>
 bool Await(Done done) {
-  for (int i = 0; i < 100; ++i) {
-    if (done()) return true;
-    Sleep(50);
-  }
-  return done();
+  return WaitUntil(done, kHostToolTime, std::chrono::milliseconds(50));
 }
 
 }  // namespace

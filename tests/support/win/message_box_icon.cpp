@@ -1,13 +1,19 @@
 #include "support/win/message_box_icon.h"
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/wait.h"
 #include "support/win/ui_driver.h"
 #include "system/win/handles.h"
 
 namespace {
+
+// The time a box raised to the top is given to paint itself before its icon is read.
+constexpr std::chrono::milliseconds kPaintTime{100};
 
 // A 32-bit top-down bitmap selected into a memory DC, its pixels readable in place.
 class PixelCanvas {
@@ -111,14 +117,18 @@ StandardIcon MatchIcon(HWND iconStatic) {
 StandardIcon MessageBoxIcon(HWND box, DWORD timeoutMs) {
   const HWND iconStatic = IconStatic(box);
   if (iconStatic == nullptr) return StandardIcon::None;
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  for (;;) {
-    // Another test's window may lie on top, and a fresh box may not be painted yet: raise, wait, look.
-    SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    Sleep(100);
-    const StandardIcon icon = MatchIcon(iconStatic);
-    if (icon != StandardIcon::Unknown || GetTickCount64() >= deadline) return icon;
-  }
+  StandardIcon icon = StandardIcon::Unknown;
+  // Another test's window may lie on top, and a fresh box may not be painted yet: raise, let it
+  // paint, look.
+  (void)WaitUntil(
+      [&] {
+        SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        std::this_thread::sleep_for(kPaintTime);
+        icon = MatchIcon(iconStatic);
+        return icon != StandardIcon::Unknown;
+      },
+      std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(0));
+  return icon;
 }
 
 const char* StandardIconName(StandardIcon icon) {
@@ -131,4 +141,11 @@ const char* StandardIconName(StandardIcon icon) {
     case StandardIcon::Unknown: return "unknown";
   }
   return "?";
+}
+
+ShownBox ReadShownBox(HWND box) {
+  (void)WaitForMessageBoxTexts(box, 5000);
+  ShownBox shown{WindowText(box), MessageBoxText(box), {}, MessageBoxIcon(box)};
+  for (const ButtonInfo& button : FindButtons(box)) shown.buttons.push_back(button.Id);
+  return shown;
 }

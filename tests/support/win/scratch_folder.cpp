@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "support/wait.h"
 #include "system/win/handles.h"
 
 namespace {
@@ -160,15 +161,14 @@ TKernelHandle OpenWithoutSharing(const std::wstring& path) {
 }
 
 bool WaitUntilReleased(const std::wstring& path, unsigned long timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  for (;;) {
-    HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      return true;
-    }
-    if (GetLastError() != ERROR_SHARING_VIOLATION || GetTickCount64() >= deadline) return false;
-    Sleep(50);
-  }
+  bool released = false;
+  (void)WaitUntil(
+      [&] {
+        const TKernelHandle file(CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        released = static_cast<bool>(file);
+        return released || GetLastError() != ERROR_SHARING_VIOLATION;
+      },
+      std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(50));
+  return released;
 }

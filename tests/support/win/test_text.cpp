@@ -28,3 +28,8 @@ std::string Today() {
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
   return text;
 }
+
+std::string WideBytes(const std::wstring& text, bool terminated) {
+  const size_t count = text.size() + (terminated ? 1 : 0);
+  return std::string(reinterpret_cast<const char*>(text.c_str()), count * sizeof(wchar_t));
+}

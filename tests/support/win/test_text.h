@@ -7,3 +7,5 @@ std::string Ansi(const std::wstring& text);
 std::string Utf8(const std::wstring& text);
 // Today's local date as "yyyy-mm-dd".
 std::string Today();
+// The raw UTF-16 bytes of a wide text, with its terminating code 0 or without.
+std::string WideBytes(const std::wstring& text, bool terminated = true);

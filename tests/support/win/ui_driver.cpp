@@ -4,10 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "support/wait.h"
+
 namespace {
 
 // Another process may be busy or hung; a message that does not get an answer in this time fails.
 constexpr UINT kMessageTimeoutMs = 5000;
+// How often the waits for a window look again.
+constexpr std::chrono::milliseconds kWindowPoll{50};
 
 struct FindState {
   const WindowFilter* Filter;
@@ -63,22 +67,19 @@ std::vector<HWND> FindTopWindows(const WindowFilter& filter) {
 }
 
 HWND WaitForTopWindow(const WindowFilter& filter, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  for (;;) {
-    const std::vector<HWND> found = FindTopWindows(filter);
-    if (!found.empty()) return found.front();
-    if (GetTickCount64() >= deadline) return nullptr;
-    Sleep(50);
-  }
+  HWND window = nullptr;
+  (void)WaitUntil(
+      [&] {
+        const std::vector<HWND> found = FindTopWindows(filter);
+        window = found.empty() ? nullptr : found.front();
+        return window != nullptr;
+      },
+      std::chrono::milliseconds(timeoutMs), kWindowPoll);
+  return window;
 }
 
 bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (IsWindow(window)) {
-    if (GetTickCount64() >= deadline) return false;
-    Sleep(50);
-  }
-  return true;
+  return WaitUntil([&] { return !IsWindow(window); }, std::chrono::milliseconds(timeoutMs), kWindowPoll);
 }
 
 std::wstring WindowText(HWND window) {
@@ -119,15 +120,17 @@ std::wstring MessageBoxText(HWND box) {
 }
 
 bool WaitForMessageBoxTexts(HWND box, DWORD timeoutMs) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   std::vector<std::wstring> last;
-  for (;;) {
-    std::vector<std::wstring> look = BoxLook(box);
-    if (!look.front().empty() && !MessageBoxText(box).empty() && look == last) return true;
-    if (!IsWindow(box) || GetTickCount64() >= deadline) return false;
-    last = std::move(look);
-    Sleep(30);
-  }
+  bool settled = false;
+  (void)WaitUntil(
+      [&] {
+        std::vector<std::wstring> look = BoxLook(box);
+        settled = !look.front().empty() && !MessageBoxText(box).empty() && look == last;
+        last = std::move(look);
+        return settled || !IsWindow(box);
+      },
+      std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(30));
+  return settled;
 }
 
 std::vector<ButtonInfo> FindButtons(HWND window) {

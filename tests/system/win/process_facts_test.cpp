@@ -9,17 +9,12 @@
 #include <string>
 
 #include "support/win/scratch_folder.h"
+#include "support/win/self_child.h"
 #include "system/win/ansi.h"
 
 namespace {
 
 constexpr wchar_t kReportVariable[] = L"KVELA_TEST_ARGUMENTS_REPORT";
-
-std::wstring SelfPath() {
-  wchar_t path[32768];
-  const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
-  return std::wstring(path, length);
-}
 
 TEST(ProcessFacts, OwnProgramPathNamesThisProgram) {
   const std::string path = OwnProgramPath();
@@ -46,24 +41,14 @@ TEST(ProcessFactsChild, DISABLED_ReportsArguments) {
 TEST(ProcessFacts, ArgumentsAndSwitchesOfAStartedProgram) {
   const ScratchFolder scratch;
   const std::wstring report = scratch.Join(L"arguments.txt");
-  std::wstring commandLine = L"\"" + SelfPath() + L"\" --gtest_also_run_disabled_tests "
-                             L"--gtest_filter=ProcessFactsChild.DISABLED_ReportsArguments "
-                             L"\"two words\" \"\" --EDIT \u0158eka \"a\\\"quote\"";
-  ASSERT_TRUE(SetEnvironmentVariableW(kReportVariable, report.c_str()));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                                      nullptr, nullptr, &startup, &process);
-  SetEnvironmentVariableW(kReportVariable, nullptr);
-  ASSERT_TRUE(started);
-  const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
-  DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  ASSERT_EQ(waited, WAIT_OBJECT_0);
-  EXPECT_EQ(exitCode, 0u);
+  const SelfChildResult child =
+      RunSelfChild({.Test = L"ProcessFactsChild.DISABLED_ReportsArguments",
+                    .Arguments = {L"two words", L"", L"--EDIT", L"\u0158eka", L"a\"quote"},
+                    .Environment = {{kReportVariable, report}}},
+                   60000);
+  ASSERT_TRUE(child.Started) << child.StartError;
+  ASSERT_TRUE(child.Ended);
+  EXPECT_EQ(child.ExitCode, 0u);
   // The program path is not an argument; quoting is undone; Czech letters arrive in code page 1250.
   EXPECT_EQ(ReadFileBytes(report).value_or("<unreadable>"),
             "[--gtest_also_run_disabled_tests]\n[--gtest_filter=ProcessFactsChild.DISABLED_ReportsArguments]\n"

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/win/test_text.h"
 #include "system/win/handles.h"
 
 namespace {
@@ -16,12 +17,6 @@ namespace {
 using namespace std::string_literals;
 
 constexpr char kDefault[] = "<default>";
-
-// Raw bytes of a wide text, with or without its terminating code 0.
-std::string WideBytes(const std::wstring& text, bool terminated = true) {
-  const size_t count = text.size() + (terminated ? 1 : 0);
-  return std::string(reinterpret_cast<const char*>(text.c_str()), count * sizeof(wchar_t));
-}
 
 // A key of its own under HKCU\Software\KvelaTest for each test, deleted with everything in it.
 class RegistryTextTest : public ::testing::Test {

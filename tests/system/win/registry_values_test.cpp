@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/win/test_text.h"
 #include "system/win/handles.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::string WideBytes(const std::wstring& text) {
-  return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
-}
 
 // A key of its own under HKCU\Software\KvelaTest, deleted with everything in it.
 class RegistryValuesTest : public ::testing::Test {

@@ -19,8 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "system/win/handles.h"
+#include "support/wait.h"
 #include "support/win/scratch_folder.h"
+#include "support/win/self_child.h"
+#include "system/win/handles.h"
 #include "system/exception.h"
 #include "system/package_batch.h"
 #include "system/win/ansi.h"
@@ -33,18 +35,10 @@ constexpr wchar_t kLingerVariable[] = L"KVELA_RUN_PROCESS_LINGER_MS";
 constexpr wchar_t kWindowStateVariable[] = L"KVELA_RUN_PROCESS_WINDOW_STATE";
 constexpr wchar_t kRecordChild[] = L"RunProcessChild.DISABLED_Record";
 constexpr wchar_t kWindowsChild[] = L"RunProcessChild.DISABLED_ShowWindows";
+// A second show command that changed the main window again would have landed within this time.
+constexpr std::chrono::milliseconds kLateShowQuietPeriod{300};
 
-std::wstring EnvironmentValue(const wchar_t* name) {
-  wchar_t value[4096] = {};
-  const DWORD length = GetEnvironmentVariableW(name, value, 4096);
-  return length > 0 && length < 4096 ? std::wstring(value, length) : std::wstring();
-}
-
-std::wstring SelfPath() {
-  wchar_t path[32768];
-  const DWORD length = GetModuleFileNameW(nullptr, path, 32768);
-  return std::wstring(path, length);
-}
+std::wstring Variable(const wchar_t* name) { return EnvironmentValue(name).value_or(L""); }
 
 std::wstring CurrentFolder() {
   wchar_t folder[32768];
@@ -54,7 +48,7 @@ std::wstring CurrentFolder() {
 
 // Child side: appends to the report file the test named (several children may share one).
 void AppendReport(const std::string& text) {
-  const std::wstring report = EnvironmentValue(kReportVariable);
+  const std::wstring report = Variable(kReportVariable);
   ASSERT_FALSE(report.empty()) << "started by a RunProcess test";
   HANDLE file = CreateFileW(report.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -65,7 +59,7 @@ void AppendReport(const std::string& text) {
 }
 
 void Linger() {
-  const std::wstring linger = EnvironmentValue(kLingerVariable);
+  const std::wstring linger = Variable(kLingerVariable);
   if (!linger.empty()) Sleep(static_cast<DWORD>(std::stoul(linger)));
 }
 
@@ -99,7 +93,7 @@ TEST(RunProcessChild, DISABLED_ShowWindows) {
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"KvelaRunProcessChild";
   ASSERT_NE(RegisterClassW(&windowClass), 0);
-  const std::wstring state = EnvironmentValue(kWindowStateVariable);
+  const std::wstring state = Variable(kWindowStateVariable);
   DWORD mainStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
   if (state == L"minimized") mainStyle |= WS_MINIMIZE;
   if (state == L"maximized") mainStyle |= WS_MAXIMIZE;
@@ -137,30 +131,6 @@ TEST(RunProcessChild, DISABLED_ShowWindows) {
 
 // Test side ---------------------------------------------------------------------------------------
 
-// Sets the environment the stand-in inherits and removes it again.
-class ChildEnvironment {
-public:
-  ChildEnvironment(const std::wstring& childTest, const std::wstring& report,
-                   std::vector<std::pair<std::wstring, std::wstring>> more = {})
-      : Names{L"GTEST_FILTER", L"GTEST_ALSO_RUN_DISABLED_TESTS", L"GTEST_BRIEF", kReportVariable} {
-    SetEnvironmentVariableW(L"GTEST_FILTER", childTest.c_str());
-    SetEnvironmentVariableW(L"GTEST_ALSO_RUN_DISABLED_TESTS", L"1");
-    SetEnvironmentVariableW(L"GTEST_BRIEF", L"1");
-    SetEnvironmentVariableW(kReportVariable, report.c_str());
-    for (const auto& [name, value] : more) {
-      SetEnvironmentVariableW(name.c_str(), value.c_str());
-      Names.push_back(name);
-    }
-  }
-  ~ChildEnvironment() {
-    for (const std::wstring& name : Names) SetEnvironmentVariableW(name.c_str(), nullptr);
-  }
-  ChildEnvironment(const ChildEnvironment&) = delete;
-  ChildEnvironment& operator=(const ChildEnvironment&) = delete;
-
-private:
-  std::vector<std::wstring> Names;
-};
 
 // Remembers the sleeps asked for and sleeps the asked time divided by `divisor`.
 class SleepLog {
@@ -195,16 +165,18 @@ private:
 
 // The report once it holds `count` lines "ended" (or what it holds when the time is up).
 std::string WaitForReport(const std::wstring& report, int count = 1, DWORD timeoutMs = 20000) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  for (;;) {
-    const std::string text = ReadFileBytes(report).value_or("");
-    int ended = 0;
-    for (std::string::size_type pos = text.find("ended\n"); pos != std::string::npos;
-         pos = text.find("ended\n", pos + 1))
-      ++ended;
-    if (ended >= count || GetTickCount64() >= deadline) return text;
-    Sleep(50);
-  }
+  std::string text;
+  (void)WaitUntil(
+      [&] {
+        text = ReadFileBytes(report).value_or("");
+        int ended = 0;
+        for (std::string::size_type pos = text.find("ended\n"); pos != std::string::npos;
+             pos = text.find("ended\n", pos + 1))
+          ++ended;
+        return ended >= count;
+      },
+      std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(50));
+  return text;
 }
 
 std::string ReportValue(const std::string& report, const std::string& key) {
@@ -240,9 +212,8 @@ protected:
   void NextReport() { Report = Scratch.Join(L"report-" + std::to_wstring(++Reports) + L".txt"); }
   // A stand-in may still be on its way out after its last report line.
   void TearDown() override {
-    const ULONGLONG deadline = GetTickCount64() + 5000;
-    while (!DeleteFileW(Program.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND && GetTickCount64() < deadline)
-      Sleep(50);
+    (void)WaitUntil([this] { return DeleteFileW(Program.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; },
+                    std::chrono::seconds(5), std::chrono::milliseconds(50));
   }
 
   ScratchFolder Scratch;
@@ -270,7 +241,7 @@ TEST_F(RunProcessTest, CommandLineAndWorkingFolder) {
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(Utf8(c.program + L" | " + c.parameters));
     NextReport();
-    const ChildEnvironment environment(kRecordChild, Report);
+    const SelfChildEnvironment environment(kRecordChild, {{kReportVariable, Report}});
     const SleepLog sleeps;
     EXPECT_TRUE(RunProcess(Ansi(c.program), Ansi(c.parameters), Ansi(c.workingFolder), ShowMode::Normal, false,
                            sleeps.Timing()));
@@ -281,7 +252,7 @@ TEST_F(RunProcessTest, CommandLineAndWorkingFolder) {
 }
 
 TEST_F(RunProcessTest, ProgramEndingInTheFirstTwoSecondsEndsTheSearchAtOnce) {
-  const ChildEnvironment environment(kRecordChild, Report);
+  const SelfChildEnvironment environment(kRecordChild, {{kReportVariable, Report}});
   const SleepLog sleeps(1);  // the real two seconds, so that the program has surely ended
   EXPECT_TRUE(RunProcess(Ansi(Program), "", "", ShowMode::Maximized, false, sleeps.Timing()));
   EXPECT_NE(WaitForReport(Report, 1, 0).find("ended\n"), std::string::npos);
@@ -293,7 +264,7 @@ TEST_F(RunProcessTest, WaitsForTheProgramToEndEvenWhenItsCodeSaysStillRunning) {
   const std::wstring program = Program;
   const std::wstring report = Report;
   const std::optional<bool> started = ReturnsWithin(std::chrono::seconds(30), [program, report] {
-    const ChildEnvironment environment(kRecordChild, report, {{kLingerVariable, L"1500"}});
+    const SelfChildEnvironment environment(kRecordChild, {{kReportVariable, report}, {kLingerVariable, L"1500"}});
     return RunProcess(Ansi(program), "", "", ShowMode::Normal, true, SleepLog().Timing());
   });
   ASSERT_TRUE(started.has_value()) << "RunProcess did not return after the program ended";
@@ -308,36 +279,44 @@ struct WindowCase {
   bool visible, iconic, zoomed;
 };
 
+const WindowCase kWindowCases[] = {
+    {ShowMode::Maximized, L"minimized", true, false, true},
+    {ShowMode::Minimized, L"maximized", true, true, false},
+    {ShowMode::Hidden, L"normal", false, false, false},
+    {ShowMode::Normal, L"minimized", true, true, false},  // never touched
+};
+
+// A window the stand-in reported by its number.
+HWND ReportedWindow(const std::string& number) {
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(number)));
+}
+
+// Notes the sleeps asked for. The two seconds before the first search last until the stand-in has
+// made all its windows, so that the search meets the windows it must pass over; the others last a
+// tenth.
+TProcessTiming UntilTheWindowsAreMade(std::vector<unsigned long>& asked, const std::wstring& report) {
+  TProcessTiming timing = SleepLog().Timing();
+  timing.Sleep = [&asked, report](unsigned long milliseconds) {
+    asked.push_back(milliseconds);
+    if (asked.size() == 1) {
+      (void)WaitUntil([&] { return ReadFileBytes(report).value_or("").find("owned=") != std::string::npos; },
+                      std::chrono::seconds(20));
+    } else {
+      Sleep(milliseconds / 10);
+    }
+  };
+  return timing;
+}
+
 TEST_F(RunProcessTest, MainWindowGetsTheShowModeOthersAreLeftAlone) {
-  const std::vector<WindowCase> cases = {
-      {ShowMode::Maximized, L"minimized", true, false, true},
-      {ShowMode::Minimized, L"maximized", true, true, false},
-      {ShowMode::Hidden, L"normal", false, false, false},
-      {ShowMode::Normal, L"minimized", true, true, false},  // never touched
-  };
-  const auto window = [](const std::string& number) {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(number)));
-  };
-  for (const WindowCase& c : cases) {
+  const auto window = ReportedWindow;
+  for (const WindowCase& c : kWindowCases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     NextReport();
-    // The two seconds before the first search last until the stand-in has made all its windows, so
-    // that the search meets the windows it must pass over.
     std::vector<unsigned long> asked;
-    TProcessTiming timing = SleepLog().Timing();
-    const std::wstring report = Report;
-    timing.Sleep = [&asked, report](unsigned long milliseconds) {
-      asked.push_back(milliseconds);
-      if (asked.size() == 1) {
-        const ULONGLONG deadline = GetTickCount64() + 20000;
-        while (ReadFileBytes(report).value_or("").find("owned=") == std::string::npos && GetTickCount64() < deadline)
-          Sleep(20);
-      } else {
-        Sleep(milliseconds / 10);
-      }
-    };
+    const TProcessTiming timing = UntilTheWindowsAreMade(asked, Report);
     {
-      const ChildEnvironment environment(kWindowsChild, Report, {{kWindowStateVariable, c.bornAs}});
+      const SelfChildEnvironment environment(kWindowsChild, {{kReportVariable, Report}, {kWindowStateVariable, c.bornAs}});
       EXPECT_TRUE(RunProcess(Ansi(Program), "", Ansi(Folder), c.mode, false, timing));
     }
     // Found at the first search.
@@ -351,9 +330,8 @@ TEST_F(RunProcessTest, MainWindowGetsTheShowModeOthersAreLeftAlone) {
              (IsZoomed(main) != FALSE) == c.zoomed;
     };
     // The show mode is applied asynchronously.
-    const ULONGLONG deadline = GetTickCount64() + 5000;
-    while (!mainAsExpected() && GetTickCount64() < deadline) Sleep(50);
-    Sleep(300);
+    (void)WaitUntil(mainAsExpected, std::chrono::seconds(5), std::chrono::milliseconds(50));
+    QuietPeriod(kLateShowQuietPeriod);
     EXPECT_EQ(IsWindowVisible(main) != FALSE, c.visible);
     EXPECT_EQ(IsIconic(main) != FALSE, c.iconic);
     EXPECT_EQ(IsZoomed(main) != FALSE, c.zoomed);
@@ -388,7 +366,7 @@ TEST_F(RunProcessTest, FailedStartsReturnFalseAtOnce) {
       Folder + L"\\a\r\ndel x\\Missing.msi",  // a line break cannot go into a batch file
       Folder + L"\\„ & x & „\\Missing.msi",     // no counterpart in the batch file's code page
   };
-  const ChildEnvironment environment(kRecordChild, Report);
+  const SelfChildEnvironment environment(kRecordChild, {{kReportVariable, Report}});
   for (const std::wstring& program : programs) {
     const SleepLog sleeps;
     EXPECT_FALSE(RunProcess(Ansi(program), "/p", "", ShowMode::Normal, true, sleeps.Timing())) << Utf8(program);
@@ -516,7 +494,7 @@ TEST_F(PackageTest, PackageOpensThroughItsAssociationAndStartWaitsOnlyWhenAsked)
     SCOPED_TRACE(wait);
     NextReport();
     {
-      const ChildEnvironment environment(kRecordChild, Report, {{kLingerVariable, L"2500"}});
+      const SelfChildEnvironment environment(kRecordChild, {{kReportVariable, Report}, {kLingerVariable, L"2500"}});
       EXPECT_TRUE(RunProcess(Ansi(package), "/qn \"a b\"", "", ShowMode::Hidden, wait, SleepLog().Timing()));
       const std::string atReturn = ReadFileBytes(Report).value_or("");
       EXPECT_EQ(atReturn.find("ended\n") != std::string::npos, wait) << atReturn;
@@ -528,7 +506,7 @@ TEST_F(PackageTest, PackageOpensThroughItsAssociationAndStartWaitsOnlyWhenAsked)
 
 TEST_F(PackageTest, TwoPackagesInOneMillisecondEachRunTheirOwnBatchFile) {
   const std::wstring report = Report;
-  const ChildEnvironment environment(kRecordChild, Report, {{kLingerVariable, L"1500"}});
+  const SelfChildEnvironment environment(kRecordChild, {{kReportVariable, Report}, {kLingerVariable, L"1500"}});
   const auto open = [](const std::wstring& package) {
     return RunViaBatchFile(Ansi(package), "", ShowMode::Normal, true, SleepLog().Timing(0x0270A3F4));
   };

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/win/process_runner.h"
 #include "support/win/scratch_folder.h"
+#include "support/win/self_child.h"
+#include "support/win/test_text.h"
 #include "system/win/ansi.h"
 #include "system/win/handles.h"
 #include "system/win/shell_links.h"
@@ -23,12 +24,6 @@ constexpr wchar_t kReportVariable[] = L"KVELA_TEST_VERSION_REPORT";
 constexpr wchar_t kProductOptions[] = L"System\\CurrentControlSet\\Control\\ProductOptions";
 constexpr char kWindowsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr char kWindowsNTKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion";
-
-std::wstring SelfPath() {
-  std::vector<wchar_t> path(32768);
-  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  return std::wstring(path.data(), length);
-}
 
 // The version the kernel reports, read here on its own.
 TWindowsVersionNumber RtlVersion() {
@@ -159,20 +154,19 @@ protected:
 
   // The class and the key that the probe computes when Wine reports the given version.
   std::string RunAs(const std::wstring& wineVersion) {
-    const std::string bytes(reinterpret_cast<const char*>(wineVersion.c_str()), (wineVersion.size() + 1) * 2);
+    const std::string bytes = WideBytes(wineVersion);
     if (RegSetValueExW(AppKey.get(), L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
                        static_cast<DWORD>(bytes.size())) != ERROR_SUCCESS)
       return "<setting not written>";
     DeleteFileW(Report.c_str());
-    SetEnvironmentVariableW(kReportVariable, Report.c_str());
-    RunningProcess probe = StartProgram(
-        {Probe, {L"--gtest_also_run_disabled_tests", L"--gtest_brief=1", L"--gtest_filter=WindowsVersionChild.*"},
-         Scratch.Path()});
-    SetEnvironmentVariableW(kReportVariable, nullptr);
-    if (!probe.Started()) return "<not started: " + std::to_string(probe.StartError()) + ">";
-    if (!probe.WaitForExit(60000)) return "<still running>";
+    const SelfChildResult probe = RunSelfChild(
+        {L"WindowsVersionChild.DISABLED_ReportsClassAndKey", {L"--gtest_brief=1"}, {{kReportVariable, Report}},
+         Scratch.Path(), Probe},
+        60000);
+    if (!probe.Started) return "<not started: " + std::to_string(probe.StartError) + ">";
+    if (!probe.Ended) return "<still running>";
     const std::optional<std::string> text = ReadFileBytes(Report);
-    return text ? *text : "<no report, exit code " + std::to_string(probe.ExitCode().value_or(0)) + ">";
+    return text ? *text : "<no report, exit code " + std::to_string(probe.ExitCode) + ">";
   }
 
   ScratchFolder Scratch;
