@@ -277,42 +277,43 @@ std::map<std::string, std::map<std::string, TConfigValue>> Contents(const Memory
   return contents;
 }
 
+struct RefusedCase {
+  const char* name;
+  Lines start;
+  std::function<void(TRegistryConfig&)> change;
+  std::set<std::string> refused;
+  bool differsUntilHealed;
+};
+const RefusedCase kRefusedCases[] = {
+    {"a value write", {"[a]", "k=1"},
+     [](TRegistryConfig& c) {
+       c.WriteString("a", "k", "2");
+       c.WriteString("a", "j", "3");
+     },
+     {"write a/k"}, true},
+    {"a value deletion", {"[a]", "k=1", "j=2"}, [](TRegistryConfig& c) { c.DeleteKey("a", "k"); }, {"delete a/k"}, true},
+    {"a value deleted and written again: only the write counts", {"[a]", "k=1"},
+     [](TRegistryConfig& c) {
+       c.DeleteKey("a", "k");
+       c.WriteString("a", "k", "5");
+     },
+     {"delete a/k"}, false},
+    {"an erased section", {"[a]", "k=1", "[b]", "x=1"}, [](TRegistryConfig& c) { c.EraseSection("b"); }, {"erase b"},
+     true},
+    {"an erased section written anew waits for its old key to go", {"[b]", "x=1", "y=2"},
+     [](TRegistryConfig& c) {
+       c.EraseSection("b");
+       c.WriteString("b", "z", "3");
+     },
+     {"erase b"}, true},
+    {"a new section whose key cannot be created", {"[a]", "k=1"}, [](TRegistryConfig& c) { c.WriteString("c", "k", "1"); },
+     {"create c"}, true},
+    {"a take-over whose emptying of the key was refused", {"[old]", "o=1"},
+     [](TRegistryConfig& c) { c.LoadFromLines({"; new", "[n]", "v=1"}); }, {"empty"}, true},
+};
+
 TEST(RegistryConfig, WhatTheRegistryRefusedIsWrittenAtTheNextUpdate) {
-  struct RefusedCase {
-    const char* name;
-    Lines start;
-    std::function<void(TRegistryConfig&)> change;
-    std::set<std::string> refused;
-    bool differsUntilHealed;
-  };
-  const RefusedCase cases[] = {
-      {"a value write", {"[a]", "k=1"},
-       [](TRegistryConfig& c) {
-         c.WriteString("a", "k", "2");
-         c.WriteString("a", "j", "3");
-       },
-       {"write a/k"}, true},
-      {"a value deletion", {"[a]", "k=1", "j=2"}, [](TRegistryConfig& c) { c.DeleteKey("a", "k"); }, {"delete a/k"}, true},
-      {"a value deleted and written again: only the write counts", {"[a]", "k=1"},
-       [](TRegistryConfig& c) {
-         c.DeleteKey("a", "k");
-         c.WriteString("a", "k", "5");
-       },
-       {"delete a/k"}, false},
-      {"an erased section", {"[a]", "k=1", "[b]", "x=1"}, [](TRegistryConfig& c) { c.EraseSection("b"); }, {"erase b"},
-       true},
-      {"an erased section written anew waits for its old key to go", {"[b]", "x=1", "y=2"},
-       [](TRegistryConfig& c) {
-         c.EraseSection("b");
-         c.WriteString("b", "z", "3");
-       },
-       {"erase b"}, true},
-      {"a new section whose key cannot be created", {"[a]", "k=1"}, [](TRegistryConfig& c) { c.WriteString("c", "k", "1"); },
-       {"create c"}, true},
-      {"a take-over whose emptying of the key was refused", {"[old]", "o=1"},
-       [](TRegistryConfig& c) { c.LoadFromLines({"; new", "[n]", "v=1"}); }, {"empty"}, true},
-  };
-  for (const RefusedCase& c : cases) {
+  for (const RefusedCase& c : kRefusedCases) {
     MemoryRegistryTree healthy;
     MemoryRegistryTree refusing;
     for (MemoryRegistryTree* tree : {&healthy, &refusing}) {
