@@ -199,7 +199,7 @@ TEST_F(Find64Test, MovingHandsTheListingOver) {
   ASSERT_EQ(first.First(Scratch.Join(L"*.txt"), faAnyFile), 0u);
   const std::wstring firstName = first.Entry().WideName;
   TFolderListing taken(std::move(first));
-  EXPECT_FALSE(first.IsOpen());  // NOLINT(bugprone-use-after-move): moved-from state is defined
+  EXPECT_FALSE(first.IsOpen());  // moved from: it holds no listing and closes nothing
   EXPECT_NE(first.Next(), 0u);
   ASSERT_TRUE(taken.IsOpen());
   EXPECT_EQ(taken.Entry().WideName, firstName);
