@@ -137,8 +137,6 @@ private:
   // The next file to copy, in snapshot order; makes each folder as the queue enters it. False when
   // none is left. Called with the queue locked.
   [[nodiscard]] bool NextCopy(TCopyQueue& queue);
-  // Copies one file of `size` bytes, through substitute drives when a long path failed; false when
-  // it failed.
   // Copies one file, through substitute drives when a long path failed; CopyDone or the error.
   [[nodiscard]] uint32_t CopyOne(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
                                  bool replaces);
