@@ -22,9 +22,6 @@ const TDirContent::TEntry& TDirContent::At(int32_t index) const {
 }
 
 bool TDirContent::Add(TSearchRec64&& rec, ItemState state) {
-  // The listing that returned the record is closed by now; a stored handle value would only invite
-  // a second close.
-  rec.FindHandle = nullptr;
   items_.push_back(TEntry{TDirItem{std::move(rec)}, state});
   return state != ItemState::Same;
 }

@@ -52,6 +52,24 @@ bool TSyncRun::NetworkFolderHealthy() {
 
 int TSyncRun::RunSynchronisation() {
   MarkStart(services_.Environment.State().Trace, "scanning");
+  ForgetLastRun();
+
+  view_.ShowPhase(TSyncPhase::Scan);
+  const std::wstring localBin = services_.Files.WidePath(LocalBinDir());
+  const std::wstring network = services_.Files.WidePath(NetworkRoot);
+  if (services_.Files.FoldersOverlap(localBin, network)) return RunWithoutMirror();
+  ScanMirror(localBin, network);
+  if (!StartAwaited() || stopHandingOut_) return ExitStartNetwork;
+  LogNameClashes();
+
+  if (MayChangeMirror() && FilesToCopy > 0) CopyPhase();
+  if (stopHandingOut_) return EndWithTheSession();
+  KeepDeletionsConfirmed();
+  if (!DeleteList.empty()) DeletePhase();
+  return StartTheClient();
+}
+
+void TSyncRun::ForgetLastRun() {
   ClearSnapshot();
   FailedCount = 0;
   CopyFailures.clear();
@@ -59,19 +77,19 @@ int TSyncRun::RunSynchronisation() {
   SubstTargetDrive = 0;
   SubstSourceDir.clear();
   SubstTargetDir.clear();
+}
 
-  view_.ShowPhase(TSyncPhase::Scan);
-  const std::wstring localBin = services_.Files.WidePath(LocalBinDir());
-  const std::wstring network = services_.Files.WidePath(NetworkRoot);
-  if (services_.Files.FoldersOverlap(localBin, network)) {
-    // A mirror that is the network folder, or lies inside it or around it, would copy into the
-    // network folder and delete the files the snapshot never lists there (the marker, the skip
-    // list, the logs): nothing is copied or deleted, and the local copy is not up to date.
-    ++FailedCount;
-    if (!StartAwaited()) return ExitStartNetwork;
-    view_.HideWindow();
-    return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
-  }
+// A mirror that is the network folder, or lies inside it or around it, would copy into the network
+// folder and delete the files the snapshot never lists there (the marker, the skip list, the logs):
+// nothing is copied or deleted, and the local copy is not up to date.
+int TSyncRun::RunWithoutMirror() {
+  ++FailedCount;
+  if (!StartAwaited()) return ExitStartNetwork;
+  view_.HideWindow();
+  return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
+}
+
+void TSyncRun::ScanMirror(const std::wstring& localBin, const std::wstring& network) {
   const bool healthy = NetworkFolderHealthy();
   // Names are taken exactly as listed: a surplus "report." must never cost "report" anything, and
   // a network file "data." is not read as "data".
@@ -85,60 +103,66 @@ int TSyncRun::RunSynchronisation() {
   if (!healthy) ++FailedCount;
   if (!healthy || !FailedListings.empty()) DeleteList.clear();
   view_.ShowTotals(FilesToCopy, BytesToCopy, static_cast<int32_t>(std::min<std::size_t>(DeleteList.size(), INT32_MAX)));
-  if (!StartAwaited() || stopHandingOut_) return ExitStartNetwork;
-  LogNameClashes();
+}
 
+bool TSyncRun::MayChangeMirror() {
   // Nothing in BIN changes before the mark says that the mirror is unfinished.
   const bool changes = FilesToCopy > 0 || !DeleteList.empty() || !LeftoverCopies.empty();
   const bool mayChange = !changes || MarkUnfinished();
   if (!mayChange) {
     ++FailedCount;
     DeleteList.clear();
+    return false;
   }
-  if (mayChange) SweepLeftoverCopies();
+  SweepLeftoverCopies();
+  return true;
+}
 
-  if (mayChange && FilesToCopy > 0) {
-    view_.ShowPhase(TSyncPhase::Copy);
-    view_.ShowCopyPanel(true);
-    try {
-      CopyChangedFiles();
-    } catch (...) {
-      ReleaseSubstDrives();
-      view_.ShowCopyPanel(false);
-      throw;
-    }
+void TSyncRun::CopyPhase() {
+  view_.ShowPhase(TSyncPhase::Copy);
+  view_.ShowCopyPanel(true);
+  try {
+    CopyChangedFiles();
+  } catch (...) {
     ReleaseSubstDrives();
     view_.ShowCopyPanel(false);
+    throw;
   }
+  ReleaseSubstDrives();
+  view_.ShowCopyPanel(false);
+}
 
-  if (stopHandingOut_) {
-    // The session ends: what is not copied stays for the next start, which the mark sends to the
-    // update; nothing is deleted behind an unfinished copy, and no program is started into a
-    // session that is going away.
-    ++FailedCount;
-    view_.HideWindow();
-    return ExitStartNetwork;
-  }
+// The session ends: what is not copied stays for the next start, which the mark sends to the
+// update; nothing is deleted behind an unfinished copy, and no program is started into a session
+// that is going away.
+int TSyncRun::EndWithTheSession() {
+  ++FailedCount;
+  view_.HideWindow();
+  return ExitStartNetwork;
+}
 
-  // The snapshot is only as good as the network folder behind it: one that went away (or lost its
-  // main program) since the scan no longer confirms that the surplus files are surplus.
+// The snapshot is only as good as the network folder behind it: one that went away (or lost its
+// main program) since the scan no longer confirms that the surplus files are surplus.
+void TSyncRun::KeepDeletionsConfirmed() {
   if (!DeleteList.empty() && !NetworkFolderHealthy()) {
     DeleteList.clear();
     ++FailedCount;
   }
+}
 
-  if (!DeleteList.empty()) {
-    view_.ShowPhase(TSyncPhase::Delete);
-    view_.ShowDeletePanel(true);
-    try {
-      DeleteSurplusFiles();
-    } catch (...) {
-      view_.ShowDeletePanel(false);
-      throw;
-    }
+void TSyncRun::DeletePhase() {
+  view_.ShowPhase(TSyncPhase::Delete);
+  view_.ShowDeletePanel(true);
+  try {
+    DeleteSurplusFiles();
+  } catch (...) {
     view_.ShowDeletePanel(false);
+    throw;
   }
+  view_.ShowDeletePanel(false);
+}
 
+int TSyncRun::StartTheClient() {
   LogCopyFailures();
   view_.HideWindow();
   if (FailedCount == 0) {

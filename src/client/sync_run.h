@@ -102,6 +102,25 @@ public:
 private:
   struct TCopyQueue;
 
+  // The phases of RunSynchronisation, in their order.
+  // Clears what the previous run left: the snapshot, the failures, the substitute drives.
+  void ForgetLastRun();
+  // The mirror overlaps the network folder: the network client starts, nothing is mirrored.
+  [[nodiscard]] int RunWithoutMirror();
+  // Scans both trees and counts what makes the local copy not up to date; shows the totals.
+  void ScanMirror(const std::wstring& localBin, const std::wstring& network);
+  // Marks the mirror unfinished when the run changes it, and sweeps leftover staged copies. False
+  // (and no deletions) when the mark could not be recorded.
+  [[nodiscard]] bool MayChangeMirror();
+  void CopyPhase();
+  // The session is ending: no deletions, no program start.
+  [[nodiscard]] int EndWithTheSession();
+  // Drops the deletions when the network folder no longer looks like the client's.
+  void KeepDeletionsConfirmed();
+  void DeletePhase();
+  // Logs the copy failures and starts the local client after a complete run, else the network one.
+  [[nodiscard]] int StartTheClient();
+
   [[nodiscard]] bool StartAwaited();
   // True when the run may change BIN: the mirror is recorded as unfinished in the configuration
   // first (only a complete run's dates clear the mark), so that an interruption from here on makes
@@ -118,8 +137,6 @@ private:
   // The next file to copy, in snapshot order; makes each folder as the queue enters it. False when
   // none is left. Called with the queue locked.
   [[nodiscard]] bool NextCopy(TCopyQueue& queue);
-  // Copies one file of `size` bytes, through substitute drives when a long path failed; false when
-  // it failed.
   // Copies one file, through substitute drives when a long path failed; CopyDone or the error.
   [[nodiscard]] uint32_t CopyOne(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
                                  bool replaces);

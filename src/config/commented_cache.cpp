@@ -67,6 +67,21 @@ bool ClashesInCase(std::map<std::string, std::string>& seen, const std::string& 
   return !inserted && it->second != name;
 }
 
+// The pending block at a header or key line: after a blank line it all belongs to what came before
+// (handed to toEarlier); otherwise its last comments stand above the new line and are returned.
+template <class ToEarlier>
+TCommentBlock TakeCommentsAbove(TCommentBlock pending, bool previousBlank, const ToEarlier& toEarlier) {
+  TCommentBlock above;
+  if (previousBlank) {
+    toEarlier(std::move(pending));
+  } else {
+    TCommentBlock earlier;
+    SplitBlock(std::move(pending), earlier, above);
+    toEarlier(std::move(earlier));
+  }
+  return above;
+}
+
 }  // namespace
 
 TCommentedField* TCommentedSection::FindKey(std::string_view name, bool caseSensitive) {
@@ -133,32 +148,14 @@ void TCommentedCache::Parse(const std::vector<std::string>& lines) {
         pending.emplace_back(std::move(facts.Text), true);
         previousBlank = false;
         continue;
-      case LineKind::Header: {
-        TCommentBlock above;
-        if (previousBlank) {
-          toTrailing(std::move(pending));
-        } else {
-          TCommentBlock earlier;
-          SplitBlock(std::move(pending), earlier, above);
-          toTrailing(std::move(earlier));
-        }
-        section = &AddSection(facts.Name, std::move(above));
+      case LineKind::Header:
+        section = &AddSection(facts.Name, TakeCommentsAbove(std::move(pending), previousBlank, toTrailing));
         section->HeaderComment = std::move(facts.HeaderComment);
         key = nullptr;
         break;
-      }
-      case LineKind::Key: {
-        TCommentBlock above;
-        if (previousBlank) {
-          toAfter(std::move(pending));
-        } else {
-          TCommentBlock earlier;
-          SplitBlock(std::move(pending), earlier, above);
-          toAfter(std::move(earlier));
-        }
-        key = &section->AddKey(facts.Name, std::move(above));
+      case LineKind::Key:
+        key = &section->AddKey(facts.Name, TakeCommentsAbove(std::move(pending), previousBlank, toAfter));
         break;
-      }
     }
     // A header or key line took the pending block.
     pending.clear();

@@ -31,78 +31,85 @@ public:
   void SetReadOnly(bool readOnly);
   [[nodiscard]] bool IsReadOnly() const;
   // The normalised name passes through MapSectionName before it becomes the current section.
-  virtual void SelectSection(std::string_view section);
+  void SelectSection(std::string_view section);
   // The current section, passed through UnmapSectionName.
-  [[nodiscard]] virtual std::string GetSection() const;
+  [[nodiscard]] std::string GetSection() const;
   // Hooks for a derived facade that maps section names (for example to prefix them); identity here.
+  // Virtual for the prefixing facade of config_sections_test (TPrefixedConfig); no product class
+  // overrides them.
   [[nodiscard]] virtual std::string MapSectionName(std::string_view name) const;
   [[nodiscard]] virtual std::string UnmapSectionName(std::string_view name) const;
-  [[nodiscard]] virtual bool IsReady() const;
-  [[nodiscard]] virtual std::string ReadString(std::string_view key, std::string_view defaultValue) const;
-  virtual void WriteString(std::string_view key, std::string_view value);
-  [[nodiscard]] virtual std::string ReadStringAlt(std::string_view key, std::string_view defaultValue) const;
-  virtual void WriteStringAlt(std::string_view key, std::string_view value);
-  [[nodiscard]] virtual std::string ReadMultiline(std::string_view key, std::string_view defaultValue) const;
-  virtual void WriteMultiline(std::string_view key, std::string_view value);
+  [[nodiscard]] bool IsReady() const;
+  [[nodiscard]] std::string ReadString(std::string_view key, std::string_view defaultValue) const;
+  void WriteString(std::string_view key, std::string_view value);
+  // The ...Alt operations differ only in the registry, where each keeps its own value kind; the INI
+  // file stores them as their plain forms. Expandable text (REG_EXPAND_SZ), kept unexpanded.
+  [[nodiscard]] std::string ReadStringAlt(std::string_view key, std::string_view defaultValue) const;
+  void WriteStringAlt(std::string_view key, std::string_view value);
+  [[nodiscard]] std::string ReadMultiline(std::string_view key, std::string_view defaultValue) const;
+  void WriteMultiline(std::string_view key, std::string_view value);
 
   // Typed values of the current section (config_values.cpp).
-  [[nodiscard]] virtual int32_t ReadInteger(std::string_view key, int32_t defaultValue) const;
-  virtual void WriteInteger(std::string_view key, int32_t value);
-  [[nodiscard]] virtual int32_t ReadIntegerAlt(std::string_view key, int32_t defaultValue) const;
-  virtual void WriteIntegerAlt(std::string_view key, int32_t value);
-  [[nodiscard]] virtual int32_t ReadIntegerAlt2(std::string_view key, int32_t defaultValue) const;
-  virtual void WriteIntegerAlt2(std::string_view key, int32_t value);
-  [[nodiscard]] virtual int64_t ReadInt64(std::string_view key, int64_t defaultValue) const;
-  virtual void WriteInt64(std::string_view key, int64_t value);
-  [[nodiscard]] virtual double ReadFloat(std::string_view key, double defaultValue) const;
-  virtual void WriteFloat(std::string_view key, double value);
-  [[nodiscard]] virtual bool ReadBool(std::string_view key, bool defaultValue) const;
-  [[nodiscard]] virtual bool ReadBoolAlt(std::string_view key, bool defaultValue) const;
-  virtual void WriteBool(std::string_view key, bool value);
-  virtual void WriteBoolAlt(std::string_view key, bool value);
+  [[nodiscard]] int32_t ReadInteger(std::string_view key, int32_t defaultValue) const;
+  void WriteInteger(std::string_view key, int32_t value);
+  // REG_DWORD.
+  [[nodiscard]] int32_t ReadIntegerAlt(std::string_view key, int32_t defaultValue) const;
+  void WriteIntegerAlt(std::string_view key, int32_t value);
+  // REG_DWORD_BIG_ENDIAN.
+  [[nodiscard]] int32_t ReadIntegerAlt2(std::string_view key, int32_t defaultValue) const;
+  void WriteIntegerAlt2(std::string_view key, int32_t value);
+  [[nodiscard]] int64_t ReadInt64(std::string_view key, int64_t defaultValue) const;
+  void WriteInt64(std::string_view key, int64_t value);
+  [[nodiscard]] double ReadFloat(std::string_view key, double defaultValue) const;
+  void WriteFloat(std::string_view key, double value);
+  [[nodiscard]] bool ReadBool(std::string_view key, bool defaultValue) const;
+  void WriteBool(std::string_view key, bool value);
+  // No kind of their own: the same text values as ReadBool and WriteBool, in the registry too.
+  [[nodiscard]] bool ReadBoolAlt(std::string_view key, bool defaultValue) const;
+  void WriteBoolAlt(std::string_view key, bool value);
   // The stored bytes go in at the stream's position, which stays, before what stood from there on;
   // the count of bytes from the position to the end.
-  virtual size_t ReadBinary(std::string_view key, TByteStream& stream) const;
-  virtual void WriteBinary(std::string_view key, const TByteStream& stream);
-  [[nodiscard]] virtual TDateTime ReadDate(std::string_view key, TDateTime defaultValue) const;
-  virtual void WriteDate(std::string_view key, TDateTime value);
-  virtual void WriteTime(std::string_view key, TDateTime value);
+  size_t ReadBinary(std::string_view key, TByteStream& stream) const;
+  void WriteBinary(std::string_view key, const TByteStream& stream);
+  [[nodiscard]] TDateTime ReadDate(std::string_view key, TDateTime defaultValue) const;
+  void WriteDate(std::string_view key, TDateTime value);
+  void WriteTime(std::string_view key, TDateTime value);
   // Days since 1 January 1600 (day 0); -1 when no date is stored.
-  [[nodiscard]] virtual int ReadDayNumber(std::string_view key) const;
-  virtual void WriteDayNumber(std::string_view key, int dayNumber);
+  [[nodiscard]] int ReadDayNumber(std::string_view key) const;
+  void WriteDayNumber(std::string_view key, int dayNumber);
   // Seconds since midnight of a "hh:mm:ss" value; 0 when missing or malformed.
-  [[nodiscard]] virtual int ReadSeconds(std::string_view key) const;
-  virtual void WriteSeconds(std::string_view key, int seconds);
-  [[nodiscard]] virtual TDateTime ReadDateTimeText(std::string_view key, TDateTime defaultValue) const;
-  [[nodiscard]] virtual TDateTime ReadDateTime(std::string_view key, TDateTime defaultValue) const;
-  virtual void WriteDateTimeText(std::string_view key, TDateTime value);
-  virtual void WriteDateTime(std::string_view key, TDateTime value);
+  [[nodiscard]] int ReadSeconds(std::string_view key) const;
+  void WriteSeconds(std::string_view key, int seconds);
+  [[nodiscard]] TDateTime ReadDateTimeText(std::string_view key, TDateTime defaultValue) const;
+  [[nodiscard]] TDateTime ReadDateTime(std::string_view key, TDateTime defaultValue) const;
+  void WriteDateTimeText(std::string_view key, TDateTime value);
+  void WriteDateTime(std::string_view key, TDateTime value);
   // Copies at most size bytes of the stored data into the buffer; the rest stays as it was.
-  virtual bool ReadBuffer(std::string_view key, void* buffer, uint16_t size) const;
-  virtual void WriteBuffer(std::string_view key, const void* buffer, uint16_t size);
-  virtual void ReadHostPort(std::string_view key, std::string_view defaultText, int& port, std::string& host) const;
-  virtual void WriteHostPort(std::string_view key, std::string_view host, int port);
+  bool ReadBuffer(std::string_view key, void* buffer, uint16_t size) const;
+  void WriteBuffer(std::string_view key, const void* buffer, uint16_t size);
+  void ReadHostPort(std::string_view key, std::string_view defaultText, int& port, std::string& host) const;
+  void WriteHostPort(std::string_view key, std::string_view host, int port);
 
   // Sections and keys named as arguments, used as given (config_sections.cpp).
-  virtual void ReadSections(std::vector<std::string>& names) const;
-  virtual void ReadSection(std::string_view section, std::vector<std::string>& names) const;
-  virtual void ReadSectionValues(std::string_view section, std::vector<std::string>& values) const;
-  virtual void ReadSectionKeys(std::string_view section, std::vector<std::string>& names) const;
-  virtual void EraseSection(std::string_view section);
-  virtual void DeleteKey(std::string_view section, std::string_view key);
-  [[nodiscard]] virtual bool SectionExists(std::string_view section) const;
-  [[nodiscard]] virtual bool ValueExists(std::string_view section, std::string_view key) const;
-  virtual bool EraseCurrentSectionIfEmpty();
-  virtual bool EraseSectionIfEmpty(std::string_view section);
-  virtual bool DeleteKeyIfEmpty(std::string_view section, std::string_view key);
-  virtual bool DeleteCurrentKeyIfEmpty(std::string_view key);
-  virtual void ClearSection(std::string_view section);
-  virtual void WriteSectionLines(std::string_view section, const std::vector<std::string>& lines);
-  virtual void UpdateFile();
-  [[nodiscard]] virtual bool KeyExists(std::string_view section, std::string_view key) const;
-  virtual void Clear();
-  virtual void SaveToLines(std::vector<std::string>& lines) const;
-  virtual void LoadFromLines(const std::vector<std::string>& lines);
+  void ReadSections(std::vector<std::string>& names) const;
+  void ReadSection(std::string_view section, std::vector<std::string>& names) const;
+  void ReadSectionValues(std::string_view section, std::vector<std::string>& values) const;
+  void ReadSectionKeys(std::string_view section, std::vector<std::string>& names) const;
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view key);
+  [[nodiscard]] bool SectionExists(std::string_view section) const;
+  [[nodiscard]] bool ValueExists(std::string_view section, std::string_view key) const;
+  bool EraseCurrentSectionIfEmpty();
+  bool EraseSectionIfEmpty(std::string_view section);
+  bool DeleteKeyIfEmpty(std::string_view section, std::string_view key);
+  bool DeleteCurrentKeyIfEmpty(std::string_view key);
+  void ClearSection(std::string_view section);
+  void WriteSectionLines(std::string_view section, const std::vector<std::string>& lines);
+  void UpdateFile();
+  [[nodiscard]] bool KeyExists(std::string_view section, std::string_view key) const;
+  void Clear();
+  void SaveToLines(std::vector<std::string>& lines) const;
+  void LoadFromLines(const std::vector<std::string>& lines);
   // The same for the current section.
   void ReadCurrentSectionValues(std::vector<std::string>& values) const;
   void DeleteCurrentKey(std::string_view key);

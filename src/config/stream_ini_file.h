@@ -78,12 +78,14 @@ public:
   void EraseSection(std::string_view section);
   // Removes the entry that FindString finds; false when there is none.
   bool DeleteKey(std::string_view section, std::string_view key);
+  [[nodiscard]] int64_t ReadInt64(std::string_view section, std::string_view key, int64_t defaultValue) const;
+  void WriteInt64(std::string_view section, std::string_view key, int64_t value);
+  // The ...Alt forms keep a value kind of their own only in the registry (REG_DWORD,
+  // REG_DWORD_BIG_ENDIAN, REG_EXPAND_SZ); a file stores them as ReadInteger and ReadString do.
   [[nodiscard]] int32_t ReadIntegerAlt(std::string_view section, std::string_view key, int32_t defaultValue) const;
   void WriteIntegerAlt(std::string_view section, std::string_view key, int32_t value);
   [[nodiscard]] int32_t ReadIntegerAlt2(std::string_view section, std::string_view key, int32_t defaultValue) const;
   void WriteIntegerAlt2(std::string_view section, std::string_view key, int32_t value);
-  [[nodiscard]] int64_t ReadInt64(std::string_view section, std::string_view key, int64_t defaultValue) const;
-  void WriteInt64(std::string_view section, std::string_view key, int64_t value);
   [[nodiscard]] std::string ReadStringAlt(std::string_view section, std::string_view key,
                                           std::string_view defaultValue) const;
   void WriteStringAlt(std::string_view section, std::string_view key, std::string_view value);

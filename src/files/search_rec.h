@@ -18,23 +18,20 @@ constexpr uint32_t faReparsePoint = 0x400;
 // The filter that lists every entry.
 constexpr uint32_t faAnyFile = 63;
 
-// A plain value: copying a record copies its texts and the value of FindHandle, not the listing.
-// The listing is ended only by FindClose64 on one of the copies (which resets that copy's handle);
-// the other copies must not be closed or listed further after that.
+// One entry as a listing or a look-up returned it: a plain value, which the snapshot keeps. The
+// listing that produced it is a separate owner (TFolderListing in files/win/find64.h).
 struct TSearchRec64 {
   uint32_t Time = 0;         // DOS date-time of the last write, local time; kNoDosTime when it has none
   uint32_t Size = 0;         // low 32 bits of the size
   uint32_t Attr = 0;
   uint32_t ReparseTag = 0;   // the reparse point's tag with faReparsePoint, else 0 (0 also: not told)
   std::string Name;          // ANSI form; characters the code page lacks become its default character
-  uint32_t ExcludeAttr = 0;  // entries with any of these bits are passed over
-  void* FindHandle = nullptr;  // the open listing; null when none is open
   int64_t Size64 = 0;
   bool NameLossy = false;    // Name lost characters: use WideName
-  std::string FolderPart;    // folder of the listing pattern, with a trailing backslash
-  std::string MaskPart;      // file-name part of the listing pattern
   std::wstring WideName;     // the name exactly as the platform returned it
   uint64_t WriteTime = 0;    // the last write as the platform keeps it: 100 ns since 1601, UTC
+
+  bool operator==(const TSearchRec64&) const = default;
 };
 
 // The DOS date-time of a last write before 1980 or after 2107, which the DOS form cannot hold (no

@@ -84,7 +84,6 @@ TEST(DirContentTest, KeepsItemsInOrderWithTheirRecordsAndStates) {
   EXPECT_TRUE(AddLookedUp(content, fake_fs::Entry(L"two.txt", 5'000'000'000, Noon, faArchive), files));
   EXPECT_FALSE(AddLookedUp(content, fake_fs::Entry(L"one.txt", 1, Noon, faArchive), files));
   TSearchRec64 listed = fake_fs::Entry(L"\u017Eluv.txt", 7, NoonAndTwo, faArchive);
-  listed.FindHandle = &listed;  // a listing still open when the record was handed over
   EXPECT_TRUE(content.Add(std::move(listed), ItemState::Missing));
 
   ASSERT_EQ(content.Count(), 3);
@@ -99,7 +98,6 @@ TEST(DirContentTest, KeepsItemsInOrderWithTheirRecordsAndStates) {
   EXPECT_EQ(third.Name, "\x9Eluv.txt");
   EXPECT_EQ(third.WideName, L"\u017Eluv.txt");
   EXPECT_EQ(third.Time, NoonAndTwo);
-  EXPECT_EQ(third.FindHandle, nullptr) << "a stored item holds no listing";
   EXPECT_EQ(content.LocalDir(), Local);
   EXPECT_EQ(content.NetworkDir(), Network);
 

@@ -156,7 +156,6 @@ public:
     const auto it = folders_.find(fake_fs::Fold(Trimmed(folder)));
     if (it == folders_.end()) return ListingPathNotFound;
     const Folder* f = &it->second;
-    const std::string folderPart = fake_fs::Ansi(folder) + (folder.ends_with(L'\\') ? "" : "\\");
     if (f->Gone && f->GoneCode != ListingNoMoreFiles) return f->GoneCode;
     if (f->Dots) {
       entries.push_back(fake_fs::Entry(L".", 0, 0x5A210000, faDirectory));
@@ -167,10 +166,8 @@ public:
       if (f->FailCode != 0 && i == f->FailAfter) break;
       entries.push_back(f->Entries[i]);
     }
-    for (TSearchRec64& rec : entries) {
-      rec.FolderPart = folderPart;
-      rec.MaskPart = "*.*";
-      if (NarrowNamesLost) rec.Name.clear();
+    if (NarrowNamesLost) {
+      for (TSearchRec64& rec : entries) rec.Name.clear();
     }
     if (f->FailCode != 0) {
       if (f->FailAfter == 0) entries.clear();

@@ -33,7 +33,7 @@ struct ItemView {
   int64_t Size64;
   uint32_t Time, Attr;
   bool NameLossy;
-  std::string FolderPart;
+  TSearchRec64 Rec;  // the whole record, to compare with the listing's
   ItemState State;
   bool operator==(const ItemView&) const = default;
 };
@@ -104,7 +104,7 @@ ScanView Scan(FakeFolderLister& files, TScanMethod method, const std::vector<std
     for (int32_t i = 0; i < content.Count(); ++i) {
       const TSearchRec64 rec = content.GetItem(i);
       folder.Items.push_back(
-          {rec.WideName, rec.Name, rec.Size64, rec.Time, rec.Attr, rec.NameLossy, rec.FolderPart, content.GetState(i)});
+          {rec.WideName, rec.Name, rec.Size64, rec.Time, rec.Attr, rec.NameLossy, rec, content.GetState(i)});
     }
     view.Folders.push_back(std::move(folder));
   }
@@ -211,7 +211,11 @@ TEST_P(FolderScanMethodTest, TrickyTreeFollowsTheMatchingRules) {
   EXPECT_EQ(view.Shown[4], "N:\\Kvela\\a?.txt");
   EXPECT_EQ(view.Shown[14], "N:\\Kvela\\lib\\l1.dll");
   const ItemView& first = view.Folders[0].Items[0];
-  EXPECT_EQ(first.FolderPart, "N:\\Kvela\\") << "items keep the record as listed";
+  std::vector<TSearchRec64> listed;
+  (void)files.ListFolder(Network, listed);
+  const auto asListed = std::ranges::find(listed, first.WideName, &TSearchRec64::WideName);
+  ASSERT_NE(asListed, listed.end());
+  EXPECT_EQ(first.Rec, *asListed) << "items keep the record as listed";
   EXPECT_TRUE(view.Folders[0].Items[4].NameLossy);
 }
 

@@ -1,7 +1,9 @@
 // TConfig over a file: what is read from it and what is written back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "support/memory_file_store.h"
@@ -70,32 +72,90 @@ TEST_F(ConfigFileTest, MissingFileReadsDefaultsAndUpdateCreatesAnEmptyFile) {
   EXPECT_EQ(files.Bytes(kPath), "");
 }
 
-TEST_F(ConfigFileTest, UpdateWithoutChangesNormalisesTheFile) {
-  EXPECT_EQ(Rewrite("stray=1\r\n"
-                    "[dirs]\r\n"
-                    "   local  =  C:\\Kvela   \r\n"
-                    "  just text  \r\n"
-                    "eq = a = b\r\n"
-                    "\r\n\r\n"
-                    "[dates]\r\n"
-                    "check=\r\n"),
-            // A line before the first header stays as it stood.
-            "stray=1\r\n\r\n\r\n[dirs]\r\nlocal=C:\\Kvela\r\njust text\r\neq=a = b\r\n\r\n[dates]\r\ncheck=\r\n");
+// A file as it stands, the work done on it, the bytes UpdateFile writes, and what reading the written
+// file gives back.
+struct RewriteCase {
+  const char* What;
+  std::string Text;
+  std::function<void(TConfig&)> Work;
+  std::string Written;
+  struct Read {
+    const char* Section;
+    const char* Key;
+    const char* Value;  // "<def>": not found
+  };
+  std::vector<Read> Reads;
+};
+
+class ConfigRewriteTest : public ConfigFileTest, public ::testing::WithParamInterface<RewriteCase> {};
+
+TEST_P(ConfigRewriteTest, WritesTheTextAndReadsItBack) {
+  const RewriteCase& c = GetParam();
+  EXPECT_EQ(Rewrite(c.Text, c.Work), c.Written);
+  TConfig config(files);
+  config.OpenIniFile(kPath);
+  for (const RewriteCase::Read& r : c.Reads) {
+    config.SelectSection(r.Section);
+    EXPECT_EQ(config.ReadString(r.Key, "<def>"), r.Value) << r.Section << "/" << r.Key;
+  }
 }
 
-TEST_F(ConfigFileTest, WritesLandInTheFile) {
-  const std::string written = Rewrite("[Dirs]\r\nlocal=old\r\nnote\r\n[dates]\r\ncheck=1\r\n", [](TConfig& config) {
-    config.SelectSection("dirs");
-    config.WriteString("LOCAL", "new");  // the caller's spelling of the key stays
-    config.WriteString("app", "KvelaGen.exe");
-    config.SelectSection("extra");
-    config.WriteString("k", "  padded  ");
-  });
-  EXPECT_EQ(written,
-            "\r\n[Dirs]\r\nLOCAL=new\r\nnote\r\napp=KvelaGen.exe\r\n"
-            "\r\n[dates]\r\ncheck=1\r\n"
-            "\r\n[extra]\r\nk=padded\r\n");
-}
+const RewriteCase kRewriteCases[] = {
+    {"UpdateWithoutChangesNormalisesTheFile",
+     "stray=1\r\n"
+     "[dirs]\r\n"
+     "   local  =  C:\\Kvela   \r\n"
+     "  just text  \r\n"
+     "eq = a = b\r\n"
+     "\r\n\r\n"
+     "[dates]\r\n"
+     "check=\r\n",
+     [](TConfig&) {},
+     // A line before the first header stays as it stood.
+     "stray=1\r\n\r\n\r\n[dirs]\r\nlocal=C:\\Kvela\r\njust text\r\neq=a = b\r\n\r\n[dates]\r\ncheck=\r\n",
+     {}},
+    {"WritesLandInTheFile",
+     "[Dirs]\r\nlocal=old\r\nnote\r\n[dates]\r\ncheck=1\r\n",
+     [](TConfig& config) {
+       config.SelectSection("dirs");
+       config.WriteString("LOCAL", "new");  // the caller's spelling of the key stays
+       config.WriteString("app", "KvelaGen.exe");
+       config.SelectSection("extra");
+       config.WriteString("k", "  padded  ");
+     },
+     "\r\n[Dirs]\r\nLOCAL=new\r\nnote\r\napp=KvelaGen.exe\r\n"
+     "\r\n[dates]\r\ncheck=1\r\n"
+     "\r\n[extra]\r\nk=padded\r\n",
+     {}},
+    {"CaseSensitiveFileStaysSo",
+     "[dirs]\r\nlocal=1\r\n[DIRS]\r\nlocal=2\r\n",
+     [](TConfig&) {},
+     "\r\n[dirs]\r\nlocal=1\r\n\r\n[DIRS]\r\nlocal=2\r\n",
+     {{"dirs", "local", "1"}, {"dirs", "LOCAL", "<def>"}}},
+    {"KeyListedTwice",
+     "[s]\r\nk=1\r\nj=0\r\nk=2\r\n",
+     [](TConfig& config) {
+       config.SelectSection("s");
+       EXPECT_EQ(config.ReadString("k", ""), "2");
+       config.WriteString("k", "3");
+     },
+     "\r\n[s]\r\nk=1\r\nj=0\r\nk=3\r\n",
+     {}},
+    {"DuplicateSectionsKeepTheirEntries",
+     "[a]\r\nk=1\r\nj=1\r\n[b]\r\nx=1\r\n[a]\r\n k = 2 \r\n[a]\r\nm=1\r\n",
+     [](TConfig& config) {
+       config.SelectSection("a");
+       EXPECT_EQ(config.ReadString("m", ""), "1");
+       EXPECT_EQ(config.ReadString("k", "<def>"), "<def>");
+       config.WriteString("k", "3");
+     },
+     "\r\n[a]\r\nk=1\r\nj=1\r\n\r\n[b]\r\nx=1\r\n\r\n[a]\r\nk=2\r\n\r\n[a]\r\nm=1\r\nk=3\r\n",
+     // Reading back still addresses the last section of the name.
+     {{"a", "k", "3"}, {"a", "j", "<def>"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ConfigRewriteTest, ::testing::ValuesIn(kRewriteCases),
+                         [](const ::testing::TestParamInfo<RewriteCase>& param) { return std::string(param.param.What); });
 
 TEST_F(ConfigFileTest, ValuesLoseTheirBlanksAtUpdateAlsoInMemory) {
   files.Files[kPath] = "";
@@ -134,16 +194,6 @@ TEST_F(ConfigFileTest, RoundTripGivesTheSameReads) {
   }
 }
 
-TEST_F(ConfigFileTest, CaseSensitiveFileStaysSo) {
-  const std::string written = Rewrite("[dirs]\r\nlocal=1\r\n[DIRS]\r\nlocal=2\r\n");
-  EXPECT_EQ(written, "\r\n[dirs]\r\nlocal=1\r\n\r\n[DIRS]\r\nlocal=2\r\n");
-  TConfig config(files);
-  config.OpenIniFile(kPath);
-  config.SelectSection("dirs");
-  EXPECT_EQ(config.ReadString("local", ""), "1");
-  EXPECT_EQ(config.ReadString("LOCAL", "<def>"), "<def>");
-}
-
 TEST_F(ConfigFileTest, CapitalisedHeaderIsFoundWithoutCase) {
   files.Files[kPath] = "[Dirs]\r\nlocal=C:\\Kvela\r\n";
   TConfig config(files);
@@ -151,33 +201,6 @@ TEST_F(ConfigFileTest, CapitalisedHeaderIsFoundWithoutCase) {
   config.SetReadOnly(true);
   config.SelectSection("dirs");
   EXPECT_EQ(config.ReadString("LOCAL", ""), "C:\\Kvela");
-}
-
-TEST_F(ConfigFileTest, KeyListedTwice) {
-  const std::string written = Rewrite("[s]\r\nk=1\r\nj=0\r\nk=2\r\n", [](TConfig& config) {
-    config.SelectSection("s");
-    EXPECT_EQ(config.ReadString("k", ""), "2");
-    config.WriteString("k", "3");
-  });
-  EXPECT_EQ(written, "\r\n[s]\r\nk=1\r\nj=0\r\nk=3\r\n");
-}
-
-TEST_F(ConfigFileTest, DuplicateSectionsKeepTheirEntries) {
-  const std::string written = Rewrite("[a]\r\nk=1\r\nj=1\r\n[b]\r\nx=1\r\n[a]\r\n k = 2 \r\n[a]\r\nm=1\r\n",
-                                      [](TConfig& config) {
-                                        config.SelectSection("a");
-                                        EXPECT_EQ(config.ReadString("m", ""), "1");
-                                        EXPECT_EQ(config.ReadString("k", "<def>"), "<def>");
-                                        config.WriteString("k", "3");
-                                      });
-  EXPECT_EQ(written,
-            "\r\n[a]\r\nk=1\r\nj=1\r\n\r\n[b]\r\nx=1\r\n\r\n[a]\r\nk=2\r\n\r\n[a]\r\nm=1\r\nk=3\r\n");
-  // Reading back still addresses the last section of the name.
-  TConfig config(files);
-  config.OpenIniFile(kPath);
-  config.SelectSection("a");
-  EXPECT_EQ(config.ReadString("k", ""), "3");
-  EXPECT_EQ(config.ReadString("j", "<def>"), "<def>");
 }
 
 TEST_F(ConfigFileTest, ReadOnlyWritesNothing) {

@@ -4,26 +4,12 @@
 #include <string>
 
 #include "config/config.h"
+#include "error_message.h"
 #include "support/memory_file_store.h"
 
 namespace {
 
 const char* const kPath = "C:\\Kvela\\KvelaClient.ini";
-
-// The message of the error of kind E that the call raises; a failure when it raises none or another.
-template <class E>
-std::string MessageOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "other error: " << e.what();
-    return {};
-  }
-  ADD_FAILURE() << "no error";
-  return {};
-}
 
 TEST(ConfigGuards, EveryOperationNeedsAnOpenConfig) {
   MemoryFileStore files;

@@ -6,24 +6,13 @@
 #include "build_settings.h"
 #include "config/config.h"
 #include "config/protected_value.h"
+#include "error_message.h"
 #include "support/fake_value_cipher.h"
 #include "support/memory_file_store.h"
 
 namespace {
 
 const char* const kPath = "C:\\Kvela\\KvelaClient.ini";
-
-template <class E>
-std::string MessageOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("other error: ") + e.what();
-  }
-  return "no error";
-}
 
 class ConfigProtectedTest : public ::testing::Test {
 protected:

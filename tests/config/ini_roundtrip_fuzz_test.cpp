@@ -235,6 +235,58 @@ std::pair<std::set<std::string>, std::set<std::string>> Names(const TStreamIniFi
   return {sections, keys};
 }
 
+// Only text the store cannot write back as it stood fails to load (a zero byte inside it, or the
+// mark of UTF-16 before bytes that are no UTF-16), and such a file stays as it is.
+void ExpectUnloadableTextKept(TStreamIniFile& ini, MemoryFileStore& files, const std::string& input) {
+  const size_t zero = input.find('\0');
+  EXPECT_TRUE((zero != std::string::npos && input.find_first_not_of('\0', zero) != std::string::npos) ||
+              input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"));
+  ini.WriteString("a", "k", "v");
+  ini.UpdateFile();
+  EXPECT_EQ(files.Bytes(kPath), input);
+}
+
+// A few random writes; with rewrite, also a whole section replaced by lines with comments of their
+// own. True when a section was rewritten.
+bool WriteAtRandom(TStreamIniFile& ini, IniGenerator& generate, bool rewrite) {
+  const int count = generate.Pick(5);
+  for (int i = 0; i < count; ++i) ini.WriteString(generate.Name(), generate.Name(), generate.Value());
+  if (!rewrite) return false;
+  std::vector<std::string> lines;
+  const int length = generate.Pick(6);
+  for (int i = 0; i < length; ++i) lines.push_back(generate.SectionLine());
+  ini.RewriteSection(generate.Name(), lines);
+  return true;
+}
+
+// No comment is lost: every comment text of the input is in the written text, apart from
+// commented-out values equal to their key's value (a rewritten section takes the comments of its
+// new lines in place of its old ones, so its callers do not ask).
+void ExpectNoCommentLost(const std::string& input, const std::string& first, bool caseSensitive) {
+  const std::multiset<std::string> written = CommentTexts(first);
+  for (const std::string& comment : CommentTexts(input)) {
+    if (written.count(comment) == 0 && !IsActiveValue(first, comment, caseSensitive))
+      ADD_FAILURE() << "comment \"" << Escaped(comment) << "\" lost";
+  }
+}
+
+// Parse, write, parse, write: the text is stable after the first write. Writes may create a second
+// spelling of a name and so turn the written file case-sensitive, and a rewritten section may leave
+// its last key with comments below it, which the next load takes for the section's closing
+// comments: such texts settle one write later, and never grow after that.
+void ExpectStableRewrites(MemoryFileStore& files, TStreamIniFile& again, const std::string& first,
+                          bool firstCaseSensitive, bool rewrote) {
+  again.UpdateFile();
+  const std::string second = files.Bytes(kPath);
+  if (again.CaseSensitive() == firstCaseSensitive && !rewrote) {
+    EXPECT_EQ(second, first);
+  }
+  TStreamIniFile third(files, true);
+  third.LoadFromFile(kPath);
+  third.UpdateFile();
+  EXPECT_EQ(files.Bytes(kPath), second);
+}
+
 TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
   IniGenerator generate(0x4B76656C);
   const char* const kMissing = "\x01missing";
@@ -246,14 +298,7 @@ TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
     TStreamIniFile ini(files, true);
     ini.LoadFromFile(kPath);
     if (ini.LoadFailed()) {
-      // Only text the store cannot write back as it stood fails (a zero byte inside it, or the mark
-      // of UTF-16 before bytes that are no UTF-16), and such a file stays as it is.
-      const size_t zero = input.find('\0');
-      EXPECT_TRUE((zero != std::string::npos && input.find_first_not_of('\0', zero) != std::string::npos) ||
-                  input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"));
-      ini.WriteString("a", "k", "v");
-      ini.UpdateFile();
-      EXPECT_EQ(files.Bytes(kPath), input);
+      ExpectUnloadableTextKept(ini, files, input);
       if (HasFailure()) {
         ADD_FAILURE() << "round " << round << ", input \"" << Escaped(input) << "\"";
         break;
@@ -267,33 +312,11 @@ TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
 
     // Every other input also takes a few writes before it is saved.
     const bool writes = round % 2 == 1;
-    bool rewrote = false;
-    if (writes) {
-      const int count = generate.Pick(5);
-      for (int i = 0; i < count; ++i) ini.WriteString(generate.Name(), generate.Name(), generate.Value());
-      // Some rounds also replace a whole section by lines with comments of their own.
-      if (round % 4 == 3) {
-        std::vector<std::string> lines;
-        const int length = generate.Pick(6);
-        for (int i = 0; i < length; ++i) lines.push_back(generate.SectionLine());
-        ini.RewriteSection(generate.Name(), lines);
-        rewrote = true;
-      }
-    }
+    const bool rewrote = writes && WriteAtRandom(ini, generate, round % 4 == 3);
 
     ini.UpdateFile();
     const std::string first = files.Bytes(kPath);
-
-    // No comment is lost: every comment text of the input is in the written text, apart from
-    // commented-out values equal to their key's value (a rewritten section takes the comments of
-    // its new lines in place of its old ones).
-    if (!rewrote) {
-      const std::multiset<std::string> written = CommentTexts(first);
-      for (const std::string& comment : CommentTexts(input)) {
-        if (written.count(comment) == 0 && !IsActiveValue(first, comment, ini.CaseSensitive()))
-          ADD_FAILURE() << "comment \"" << Escaped(comment) << "\" lost";
-      }
-    }
+    if (!rewrote) ExpectNoCommentLost(input, first, ini.CaseSensitive());
 
     TStreamIniFile again(files, true);
     again.LoadFromFile(kPath);
@@ -306,19 +329,7 @@ TEST(IniRoundTripFuzz, WrittenTextLoadsBackToTheSameContent) {
             << Escaped(where.first) << " / " << Escaped(where.second);
     }
 
-    // Parse, write, parse, write: the text is stable after the first write. Writes may create a
-    // second spelling of a name and so turn the written file case-sensitive, and a rewritten section
-    // may leave its last key with comments below it, which the next load takes for the section's
-    // closing comments: such texts settle one write later, and never grow after that.
-    again.UpdateFile();
-    const std::string second = files.Bytes(kPath);
-    if (again.CaseSensitive() == ini.CaseSensitive() && !rewrote) {
-      EXPECT_EQ(second, first);
-    }
-    TStreamIniFile third(files, true);
-    third.LoadFromFile(kPath);
-    third.UpdateFile();
-    EXPECT_EQ(files.Bytes(kPath), second);
+    ExpectStableRewrites(files, again, first, ini.CaseSensitive(), rewrote);
 
     if (HasFailure()) {
       ADD_FAILURE() << "round " << round << ", input \"" << Escaped(input) << "\"";

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commented_config_text.h"
 #include "config/config.h"
 #include "config/ini_comment_layout.h"
 #include "support/memory_file_store.h"
@@ -20,29 +21,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// A hand-edited file with comments in every place the registry keeps them.
-const Lines kCommentedText = {
-    "; Konfigurace klienta",
-    "# druh\xE1 \xF8\xE1" "dka",
-    "",
-    "; nad sekc\xED dates",
-    "[dates]",
-    "check=2024-03-05",
-    "",
-    ";kvelaupdate=2020-01-01",
-    "; koment\xE1\xF8 nad kl\xED\xE8" "em",
-    "kvelaupdate=",
-    "; na konci sekce dates",
-    "",
-    "; nad sekc\xED dirs",
-    ";",
-    "[dirs]",
-    "; nad local",
-    "local=C:\\Kvela",
-    "network=\\\\server\\kvela",
-    "; posledn\xED \xF8\xE1" "dky souboru",
-    "",
-};
 
 std::unique_ptr<IRegistryTree> Shared(MemoryRegistryTree& tree) { return std::make_unique<SharedRegistryTree>(tree); }
 
@@ -53,7 +31,7 @@ Lines SavedLines(const TRegistryConfig& config) {
 }
 
 TEST(IniCommentLayout, BlocksLandWhereTheyBelongAndGiveTheTextBack) {
-  const TIniLayout layout = LayOutIni(kCommentedText);
+  const TIniLayout layout = LayOutIni(kCommentedConfigText);
   EXPECT_EQ(layout.Header, (Lines{"; Konfigurace klienta", "# druh\xE1 \xF8\xE1" "dka", ""}));
   ASSERT_EQ(layout.Sections.size(), 2u);
   const TLaidOutSection& dates = layout.Sections[0];
@@ -65,7 +43,7 @@ TEST(IniCommentLayout, BlocksLandWhereTheyBelongAndGiveTheTextBack) {
   EXPECT_EQ(dates.Trailing, (Lines{"; na konci sekce dates", ""}));
   EXPECT_EQ(layout.Sections[1].Above, (Lines{"; nad sekc\xED dirs", ";"}));
   EXPECT_EQ(layout.Sections[1].Trailing, (Lines{"; posledn\xED \xF8\xE1" "dky souboru", ""}));
-  EXPECT_EQ(IniLayoutLines(layout), kCommentedText);
+  EXPECT_EQ(IniLayoutLines(layout), kCommentedConfigText);
 }
 
 TEST(IniCommentLayout, EntriesAsTheIniStoreReadsThem) {
@@ -104,8 +82,8 @@ TEST(RegistryConfig, TakesOverAnIniTextAndGivesTheSameTextBack) {
   MemoryRegistryTree tree;
   {
     TRegistryConfig config(Shared(tree));
-    config.LoadFromLines(kCommentedText);
-    EXPECT_EQ(SavedLines(config), kCommentedText);
+    config.LoadFromLines(kCommentedConfigText);
+    EXPECT_EQ(SavedLines(config), kCommentedConfigText);
     config.UpdateFile();
   }
   // The named comment values, as multi-line texts.
@@ -122,7 +100,7 @@ TEST(RegistryConfig, TakesOverAnIniTextAndGivesTheSameTextBack) {
   EXPECT_EQ(*tree.Find("dirs", "local"), TConfigValue::OfText("C:\\Kvela"));
 
   TRegistryConfig again(Shared(tree));
-  EXPECT_EQ(SavedLines(again), kCommentedText);
+  EXPECT_EQ(SavedLines(again), kCommentedConfigText);
   Lines names;
   again.ReadSection("dates", names);
   EXPECT_EQ(names, (Lines{"check", "kvelaupdate"}));  // comments are no entries
@@ -277,42 +255,43 @@ std::map<std::string, std::map<std::string, TConfigValue>> Contents(const Memory
   return contents;
 }
 
+struct RefusedCase {
+  const char* name;
+  Lines start;
+  std::function<void(TRegistryConfig&)> change;
+  std::set<std::string> refused;
+  bool differsUntilHealed;
+};
+const RefusedCase kRefusedCases[] = {
+    {"a value write", {"[a]", "k=1"},
+     [](TRegistryConfig& c) {
+       c.WriteString("a", "k", "2");
+       c.WriteString("a", "j", "3");
+     },
+     {"write a/k"}, true},
+    {"a value deletion", {"[a]", "k=1", "j=2"}, [](TRegistryConfig& c) { c.DeleteKey("a", "k"); }, {"delete a/k"}, true},
+    {"a value deleted and written again: only the write counts", {"[a]", "k=1"},
+     [](TRegistryConfig& c) {
+       c.DeleteKey("a", "k");
+       c.WriteString("a", "k", "5");
+     },
+     {"delete a/k"}, false},
+    {"an erased section", {"[a]", "k=1", "[b]", "x=1"}, [](TRegistryConfig& c) { c.EraseSection("b"); }, {"erase b"},
+     true},
+    {"an erased section written anew waits for its old key to go", {"[b]", "x=1", "y=2"},
+     [](TRegistryConfig& c) {
+       c.EraseSection("b");
+       c.WriteString("b", "z", "3");
+     },
+     {"erase b"}, true},
+    {"a new section whose key cannot be created", {"[a]", "k=1"}, [](TRegistryConfig& c) { c.WriteString("c", "k", "1"); },
+     {"create c"}, true},
+    {"a take-over whose emptying of the key was refused", {"[old]", "o=1"},
+     [](TRegistryConfig& c) { c.LoadFromLines({"; new", "[n]", "v=1"}); }, {"empty"}, true},
+};
+
 TEST(RegistryConfig, WhatTheRegistryRefusedIsWrittenAtTheNextUpdate) {
-  struct RefusedCase {
-    const char* name;
-    Lines start;
-    std::function<void(TRegistryConfig&)> change;
-    std::set<std::string> refused;
-    bool differsUntilHealed;
-  };
-  const RefusedCase cases[] = {
-      {"a value write", {"[a]", "k=1"},
-       [](TRegistryConfig& c) {
-         c.WriteString("a", "k", "2");
-         c.WriteString("a", "j", "3");
-       },
-       {"write a/k"}, true},
-      {"a value deletion", {"[a]", "k=1", "j=2"}, [](TRegistryConfig& c) { c.DeleteKey("a", "k"); }, {"delete a/k"}, true},
-      {"a value deleted and written again: only the write counts", {"[a]", "k=1"},
-       [](TRegistryConfig& c) {
-         c.DeleteKey("a", "k");
-         c.WriteString("a", "k", "5");
-       },
-       {"delete a/k"}, false},
-      {"an erased section", {"[a]", "k=1", "[b]", "x=1"}, [](TRegistryConfig& c) { c.EraseSection("b"); }, {"erase b"},
-       true},
-      {"an erased section written anew waits for its old key to go", {"[b]", "x=1", "y=2"},
-       [](TRegistryConfig& c) {
-         c.EraseSection("b");
-         c.WriteString("b", "z", "3");
-       },
-       {"erase b"}, true},
-      {"a new section whose key cannot be created", {"[a]", "k=1"}, [](TRegistryConfig& c) { c.WriteString("c", "k", "1"); },
-       {"create c"}, true},
-      {"a take-over whose emptying of the key was refused", {"[old]", "o=1"},
-       [](TRegistryConfig& c) { c.LoadFromLines({"; new", "[n]", "v=1"}); }, {"empty"}, true},
-  };
-  for (const RefusedCase& c : cases) {
+  for (const RefusedCase& c : kRefusedCases) {
     MemoryRegistryTree healthy;
     MemoryRegistryTree refusing;
     for (MemoryRegistryTree* tree : {&healthy, &refusing}) {

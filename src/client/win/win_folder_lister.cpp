@@ -13,16 +13,11 @@
 
 uint32_t TWinFolderLister::ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) {
   entries.clear();
-  TSearchRec64 rec;
-  uint32_t code = FindFirst64(AddBackslashW(folder) + L"*.*", faAnyFile, rec);
-  const TFindCloser closer(&rec);
-  // The pattern's parts belong to the listing, not to its entries: the copies go without them.
-  rec.FolderPart.clear();
-  rec.MaskPart.clear();
+  TFolderListing listing;
+  uint32_t code = listing.First(AddBackslashW(folder) + L"*.*", faAnyFile);
   while (code == 0) {
-    entries.push_back(rec);
-    entries.back().FindHandle = nullptr;  // the listing stays with rec
-    code = FindNext64(rec);
+    entries.push_back(listing.Entry());
+    code = listing.Next();
   }
   return code;
 }

@@ -38,12 +38,10 @@ bool HasFreeStandingAccent(std::string_view name) noexcept {
 // The first entry of the listing that the test accepts; the listing is closed.
 template <typename Accept>
 bool FindFirstAccepted(const std::wstring& pattern, TSearchRec64& rec, Accept accept) {
-  TSearchRec64 entry;
-  const TFindCloser closer(&entry);
-  for (uint32_t result = FindFirst64(pattern, faAnyFile, entry); result == 0; result = FindNext64(entry)) {
-    if (accept(entry)) {
-      rec = entry;
-      rec.FindHandle = nullptr;
+  TFolderListing listing;
+  for (uint32_t result = listing.First(pattern, faAnyFile); result == 0; result = listing.Next()) {
+    if (accept(listing.Entry())) {
+      rec = listing.Entry();
       return true;
     }
   }
@@ -70,9 +68,8 @@ bool DirExists64(const std::string& path) noexcept {
     if (p.size() <= kLongPathLimit && IsFolderAttributes(GetFileAttributesW(AnsiToWide(p).c_str()))) return true;
     const bool unc = p.compare(0, 2, "\\\\") == 0 && p.compare(0, 4, "\\\\?\\") != 0;
     if (unc) return CanEnterFolder(p);
-    TSearchRec64 rec;
-    const TFindCloser closer(&rec);
-    return FindFirst64(p, faDirectory, rec) == 0 && (rec.Attr & faDirectory) != 0;
+    TFolderListing listing;
+    return listing.First(p, faDirectory) == 0 && (listing.Entry().Attr & faDirectory) != 0;
   } catch (...) {
     return false;
   }
@@ -97,9 +94,8 @@ bool CanEnterFolder(const std::string& path) noexcept {
 bool IsLinkFolder(const std::string& path) noexcept {
   try {
     if (HasWildcard(path)) return false;
-    TSearchRec64 rec;
-    const TFindCloser closer(&rec);
-    return FindFirst64(path, faAnyFile, rec) == 0 && IsLinkRecord(rec);
+    TFolderListing listing;
+    return listing.First(path, faAnyFile) == 0 && IsLinkRecord(listing.Entry());
   } catch (...) {
     return false;
   }

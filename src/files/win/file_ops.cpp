@@ -44,9 +44,9 @@ bool DeleteTree(const std::wstring& folder) {
   std::vector<TTreeEntry> files, folders;
   uint32_t result = 0;
   {
-    TSearchRec64 rec;
-    const TFindCloser closer(&rec);
-    for (result = FindFirst64(prefix + L"*.*", faAnyFile, rec); result == 0; result = FindNext64(rec)) {
+    TFolderListing listing;
+    for (result = listing.First(prefix + L"*.*", faAnyFile); result == 0; result = listing.Next()) {
+      const TSearchRec64& rec = listing.Entry();
       if (IsDotName(rec.WideName)) continue;
       TTreeEntry entry{LongPathW(prefix + rec.WideName), IsLinkRecord(rec)};
       ((rec.Attr & faDirectory) != 0 ? folders : files).push_back(std::move(entry));

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string_view>
+#include <utility>
 
 #include "files/win/local_dos_time.h"
 #include "system/long_path.h"
@@ -14,18 +15,16 @@ namespace {
 
 constexpr uint32_t kErrorInvalidHandle = ERROR_INVALID_HANDLE;
 
-HANDLE ListingOf(const TSearchRec64& rec) noexcept { return static_cast<HANDLE>(rec.FindHandle); }
-
 bool IsAsciiName(std::wstring_view name) noexcept {
   for (const wchar_t c : name)
     if (c >= 0x80) return false;
   return true;
 }
 
-// Moves on to the first entry (this one included) that the record's filter lets through and fills
-// the record from it; the record keeps its content when there is none.
-uint32_t FillFromEntry(TSearchRec64& rec, HANDLE listing, WIN32_FIND_DATAW& data) {
-  while (IsPassedOver(data.dwFileAttributes, rec.ExcludeAttr)) {
+// Moves on to the first entry (this one included) that the filter lets through and fills the record
+// from it; the record keeps its content when there is none.
+uint32_t FillFromEntry(TSearchRec64& rec, uint32_t excludeAttr, HANDLE listing, WIN32_FIND_DATAW& data) {
+  while (IsPassedOver(data.dwFileAttributes, excludeAttr)) {
     if (!FindNextFileW(listing, &data)) return GetLastError();
   }
   rec.WideName = data.cFileName;
@@ -48,59 +47,50 @@ bool HasWildcard(std::wstring_view path) noexcept {
   return path.find_first_of(L"*?") != std::wstring_view::npos;
 }
 
-// The folder and mask parts keep the pattern as the caller wrote it, without a prefix added here.
-uint32_t FindFirst(const std::wstring& platformPattern, const std::string& pattern, uint32_t filter,
-                   TSearchRec64& rec) {
-  rec.ExcludeAttr = ExcludedAttributes(filter);
-  rec.FolderPart = AddBackslash(ExtractDir(pattern));
-  rec.MaskPart = ExtractName(pattern);
-
-  WIN32_FIND_DATAW data;
-  TFindHandle listing(FindFirstFileExW(platformPattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                       nullptr, FIND_FIRST_EX_LARGE_FETCH));
-  if (!listing.valid()) {
-    const uint32_t error = GetLastError();
-    rec.FindHandle = nullptr;
-    return error;
-  }
-  const uint32_t result = FillFromEntry(rec, listing.get(), data);
-  rec.FindHandle = result == 0 ? listing.release() : nullptr;
-  return result;
-}
-
 // A wide path that has the prefix already is taken as it is, whatever its length: its caller wants
 // every name literally ("report." is not "report"), which the plain form would not keep.
 std::wstring PlatformPathW(const std::wstring& path) { return ExactLongPathW(path); }
 
 }  // namespace
 
-uint32_t FindFirst64(const std::wstring& pattern, uint32_t filter, TSearchRec64& rec) {
-  return FindFirst(PlatformPathW(pattern), WideToAnsi(pattern), filter, rec);
-}
+// The folder and mask parts keep the pattern as the caller wrote it, without a prefix added here.
+uint32_t TFolderListing::Open(const std::wstring& platformPattern, const std::string& pattern, uint32_t filter) {
+  Close();
+  excludeAttr_ = ExcludedAttributes(filter);
+  folderPart_ = AddBackslash(ExtractDir(pattern));
+  maskPart_ = ExtractName(pattern);
 
-uint32_t FindFirst64(const std::string& pattern, uint32_t filter, TSearchRec64& rec) {
-  return FindFirst(AnsiToWide(LongPath(pattern)), pattern, filter, rec);
-}
-
-uint32_t FindNext64(TSearchRec64& rec) {
-  const HANDLE listing = ListingOf(rec);
-  if (listing == nullptr) return kErrorInvalidHandle;
   WIN32_FIND_DATAW data;
-  if (!FindNextFileW(listing, &data)) return GetLastError();
-  return FillFromEntry(rec, listing, data);
+  TFindHandle listing(FindFirstFileExW(platformPattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!listing.valid()) return GetLastError();
+  const uint32_t result = FillFromEntry(entry_, excludeAttr_, listing.get(), data);
+  if (result == 0) handle_ = std::move(listing);
+  return result;
 }
 
-void FindClose64(TSearchRec64& rec) noexcept {
-  if (rec.FindHandle != nullptr) FindClose(ListingOf(rec));
-  rec.FindHandle = nullptr;
+uint32_t TFolderListing::First(const std::wstring& pattern, uint32_t filter) {
+  return Open(PlatformPathW(pattern), WideToAnsi(pattern), filter);
+}
+
+uint32_t TFolderListing::First(const std::string& pattern, uint32_t filter) {
+  return Open(AnsiToWide(LongPath(pattern)), pattern, filter);
+}
+
+uint32_t TFolderListing::Next() {
+  if (!handle_.valid()) return kErrorInvalidHandle;
+  WIN32_FIND_DATAW data;
+  if (!FindNextFileW(handle_.get(), &data)) return GetLastError();
+  return FillFromEntry(entry_, excludeAttr_, handle_.get(), data);
 }
 
 bool FindEntry64(const std::wstring& path, TSearchRec64& rec) {
   const std::wstring platformPath = PlatformPathW(path);
   if (platformPath.empty() || HasWildcard(platformPath)) return false;
-  const uint32_t result = FindFirst64(platformPath, faAnyFile, rec);
-  FindClose64(rec);
-  return result == 0;
+  TFolderListing listing;
+  if (listing.First(platformPath, faAnyFile) != 0) return false;
+  rec = listing.Entry();
+  return true;
 }
 
 bool FindEntry64(const std::string& path, TSearchRec64& rec) noexcept {

@@ -241,7 +241,6 @@ TEST_F(FolderScanWinTest, ListerTellsEmptyFromMissingAndMatchesNamesAsTheFileSys
   ASSERT_TRUE(CreateFolders(Net + L"\\Empty"));
   EXPECT_EQ(files.ListFolder(Net + L"\\Empty", entries), static_cast<uint32_t>(ERROR_NO_MORE_FILES));
   ASSERT_EQ(entries.size(), 2u);  // "." and ".."
-  EXPECT_EQ(entries[0].FindHandle, nullptr);
   EXPECT_EQ(files.ListFolder(Net + L"\\Missing\\", entries), static_cast<uint32_t>(ERROR_PATH_NOT_FOUND));
   EXPECT_TRUE(entries.empty());
   PutFile(Net + L"\\file.txt", "f");

@@ -25,10 +25,9 @@ std::string ProfileString(const std::string& file, const char* section, const ch
   return value;
 }
 
-TEST(ProfileApi, ReadsWhatTheStoreWrote) {
-  ScratchFolder scratch(L"kvela-profile");
-  const std::string czech = Ansi(L"Účetní složka č. 2");
-  const std::string text =
+// A hand-edited file in the code page, with comments and commented-out values.
+std::string HandEditedText(const std::string& czech) {
+  return
       "; " + Ansi(L"správce: Jiří") + "\r\n\r\n"
       "[dirs]\r\n"
       "# " + Ansi(L"místní") + "\r\n"
@@ -43,33 +42,53 @@ TEST(ProfileApi, ReadsWhatTheStoreWrote) {
       "check=2024-03-05\r\n"
       "[" + Ansi(L"Účty") + "]\r\n"
       "empty=\r\n";
+}
+
+// The UTF-8 form of the same text, as an editor saves it, or the text itself.
+std::string StoredForm(const std::string& text, bool utf8) {
+  if (!utf8) return text;
+  const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), w.data(), wide);
+  return "\xEF\xBB\xBF" + Utf8(w);
+}
+
+void WriteSomeValues(WinFileStore& files, const std::wstring& file, const std::string& czech) {
+  TConfig config(files);
+  config.OpenIniFile(Ansi(file));
+  config.SetReadOnly(false);
+  config.SelectSection("dates");
+  config.WriteString("skip", "2025-06-01 10:20:30");
+  config.WriteInteger("count", 12);
+  config.SelectSection("extra");
+  config.WriteString("k", czech);
+  config.UpdateFile();
+}
+
+// The comments are in the file, each once.
+void ExpectCommentsOnce(const std::string& written, bool utf8) {
+  for (const std::wstring comment : {L"; správce: Jiří", L"; místní", L";local=D:\\old", L";network=\\\\old\\share",
+                                     L"; konec"}) {
+    const std::string line = (utf8 ? Utf8(comment) : Ansi(comment)) + "\r\n";
+    const size_t at = written.find(line);
+    EXPECT_NE(at, std::string::npos) << Utf8(comment) << "\n" << written;
+    EXPECT_EQ(written.find(line, at + 1), std::string::npos) << Utf8(comment);
+  }
+}
+
+TEST(ProfileApi, ReadsWhatTheStoreWrote) {
+  ScratchFolder scratch(L"kvela-profile");
+  const std::string czech = Ansi(L"Účetní složka č. 2");
+  const std::string text = HandEditedText(czech);
   const Value values[] = {{"dirs", "local"},   {"dirs", "network"}, {"dirs", "app"},     {"dates", "check"},
                           {"dates", "skip"},   {"dates", "count"},  {"extra", "k"}};
   for (const bool utf8 : {false, true}) {
     SCOPED_TRACE(utf8 ? "UTF-8 with mark" : "code page");
     const std::wstring file = scratch.Join(utf8 ? L"utf8.ini" : L"ansi.ini");
-    // The UTF-8 form of the same text, as an editor saves it.
-    std::string stored = text;
-    if (utf8) {
-      const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-      std::wstring w(static_cast<size_t>(wide), L'\0');
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), w.data(), wide);
-      stored = "\xEF\xBB\xBF" + Utf8(w);
-    }
-    ASSERT_TRUE(WriteFileBytes(file, stored));
+    ASSERT_TRUE(WriteFileBytes(file, StoredForm(text, utf8)));
 
     WinFileStore files;
-    {
-      TConfig config(files);
-      config.OpenIniFile(Ansi(file));
-      config.SetReadOnly(false);
-      config.SelectSection("dates");
-      config.WriteString("skip", "2025-06-01 10:20:30");
-      config.WriteInteger("count", 12);
-      config.SelectSection("extra");
-      config.WriteString("k", czech);
-      config.UpdateFile();
-    }
+    WriteSomeValues(files, file, czech);
     const std::string written = ReadFileBytes(file).value_or("");
     EXPECT_EQ(written.rfind("\xEF\xBB\xBF", 0) == 0, utf8) << written;
 
@@ -87,14 +106,7 @@ TEST(ProfileApi, ReadsWhatTheStoreWrote) {
     config.SelectSection(Ansi(L"účty"));
     EXPECT_EQ(config.ReadString("empty", "<missing>"), "");
     EXPECT_EQ(ProfileString(Ansi(file), Ansi(L"Účty").c_str(), "empty"), "");
-    // The comments are in the file, each once.
-    for (const std::wstring comment : {L"; správce: Jiří", L"; místní", L";local=D:\\old", L";network=\\\\old\\share",
-                                       L"; konec"}) {
-      const std::string line = (utf8 ? Utf8(comment) : Ansi(comment)) + "\r\n";
-      const size_t at = written.find(line);
-      EXPECT_NE(at, std::string::npos) << Utf8(comment) << "\n" << written;
-      EXPECT_EQ(written.find(line, at + 1), std::string::npos) << Utf8(comment);
-    }
+    ExpectCommentsOnce(written, utf8);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/commented_config_text.h"
 #include "config/config.h"
 #include "config/win/cng_value_cipher.h"
 #include "support/memory_file_store.h"
@@ -176,27 +177,7 @@ TEST_F(RegistryConfigTest, ValuesWrittenByOtherProgramsAreRead) {
 }
 
 TEST_F(RegistryConfigTest, CommentsRoundTripIniRegistryIni) {
-  // Sections and keys in alphabetical order: the registry lists subkeys that way, and Wine values too.
-  const Lines text = {
-      "; Konfigurace klienta",
-      "# druh\xE1 \xF8\xE1" "dka",
-      "",
-      "; nad sekc\xED dates",
-      "[dates]",
-      "check=2024-03-05",
-      "",
-      ";kvelaupdate=2020-01-01",
-      "; koment\xE1\xF8 nad kl\xED\xE8" "em",
-      "kvelaupdate=",
-      "; na konci sekce dates",
-      "",
-      "; nad sekc\xED dirs",
-      "[dirs]",
-      "; nad local",
-      "local=C:\\Kvela",
-      "network=\\\\server\\kvela",
-      "; posledn\xED \xF8\xE1" "dky",
-  };
+  const Lines& text = kCommentedConfigText;
   {
     TConfig config(files);
     Open(config);

@@ -81,7 +81,6 @@ TEST_F(FileFactsTest, NamesOutsideTheCodePage) {
   EXPECT_EQ(wide, lossy);
   EXPECT_EQ(rec.WideName, L"m\u0101ja.txt");
   EXPECT_TRUE(rec.NameLossy);
-  EXPECT_EQ(rec.FindHandle, nullptr);
 
   EXPECT_EQ(GetFileSize64(ansi), 7);
   EXPECT_EQ(DateTimeText(GetFileDate64(ansi)), "2020-05-06 07:08:10");

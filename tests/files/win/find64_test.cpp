@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "files/dos_date_time.h"
@@ -20,10 +22,10 @@ namespace {
 // Every entry that the listing returns, by wide name; fails the test on a name listed twice.
 std::map<std::wstring, TSearchRec64> ListAll(const std::wstring& pattern, uint32_t filter, uint32_t* end = nullptr) {
   std::map<std::wstring, TSearchRec64> entries;
-  TSearchRec64 rec;
-  const TFindCloser closer(&rec);
-  uint32_t result = FindFirst64(pattern, filter, rec);
-  for (; result == 0; result = FindNext64(rec)) {
+  TFolderListing listing;
+  uint32_t result = listing.First(pattern, filter);
+  for (; result == 0; result = listing.Next()) {
+    const TSearchRec64& rec = listing.Entry();
     EXPECT_TRUE(entries.emplace(rec.WideName, rec).second) << WideToAnsi(rec.WideName);
   }
   if (end != nullptr) *end = result;
@@ -83,9 +85,11 @@ TEST_F(Find64Test, ListingWithFilters) {
   EXPECT_EQ(plain.Size64, 5);
   EXPECT_EQ(plain.Time, PackDosDateTime(2021, 6, 15, 10, 20, 30));  // TZ=UTC: local is UTC
   EXPECT_EQ(plain.Attr & (faDirectory | faReadOnly | faHidden), 0u);
-  EXPECT_EQ(plain.ExcludeAttr, 0u);
-  EXPECT_EQ(plain.FolderPart, WideToAnsi(Scratch.Path()) + "\\");
-  EXPECT_EQ(plain.MaskPart, "*");
+  TFolderListing listing;
+  ASSERT_EQ(listing.First(Scratch.Join(L"*"), faAnyFile), 0u);
+  EXPECT_EQ(listing.ExcludeAttr(), 0u);
+  EXPECT_EQ(listing.FolderPart(), WideToAnsi(Scratch.Path()) + "\\");
+  EXPECT_EQ(listing.MaskPart(), "*");
   EXPECT_NE(entries.at(L"readonly.txt").Attr & faReadOnly, 0u);
   EXPECT_NE(entries.at(L"system.txt").Attr & faSysFile, 0u);
   EXPECT_NE(entries.at(L"HiddenSub").Attr & (faHidden | faDirectory), 0u);
@@ -155,31 +159,53 @@ TEST_F(Find64Test, FailuresAreErrorCodesAndLeaveNoListingOpen) {
       {Scratch.Join(L"OnlyFolders\\*.*"), 0, ERROR_NO_MORE_FILES},  // every entry passed over
   };
   for (const Case& c : cases) {
-    TSearchRec64 rec;
-    EXPECT_EQ(FindFirst64(c.Pattern, c.Filter, rec), c.Expected) << WideToAnsi(c.Pattern);
-    EXPECT_EQ(FindFirst64(WideToAnsi(c.Pattern), c.Filter, rec), c.Expected) << WideToAnsi(c.Pattern);
-    EXPECT_EQ(rec.FindHandle, nullptr);
-    EXPECT_NE(FindNext64(rec), 0u);
+    TFolderListing listing;
+    EXPECT_EQ(listing.First(c.Pattern, c.Filter), c.Expected) << WideToAnsi(c.Pattern);
+    EXPECT_FALSE(listing.IsOpen());
+    EXPECT_EQ(listing.First(WideToAnsi(c.Pattern), c.Filter), c.Expected) << WideToAnsi(c.Pattern);
+    EXPECT_FALSE(listing.IsOpen());
+    EXPECT_NE(listing.Next(), 0u);
   }
 }
 
-TEST_F(Find64Test, CloseIsHarmlessTwiceAndOnCopies) {
+// The entry is a value that outlives its listing; the listing alone owns the handle.
+static_assert(std::is_copy_constructible_v<TSearchRec64>);
+static_assert(!std::is_copy_constructible_v<TFolderListing> && !std::is_copy_assignable_v<TFolderListing>);
+static_assert(std::is_nothrow_move_constructible_v<TFolderListing> && std::is_nothrow_move_assignable_v<TFolderListing>);
+
+TEST_F(Find64Test, CloseIsHarmlessTwiceAndEntriesOutliveTheListing) {
   ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"a.txt"), "a"));
   ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"b.txt"), "b"));
-  TSearchRec64 rec;
-  ASSERT_EQ(FindFirst64(Scratch.Join(L"*.txt"), faAnyFile, rec), 0u);
-  ASSERT_NE(rec.FindHandle, nullptr);
-  TSearchRec64 copy = rec;  // the texts are copied; the listing stays the original's
-  EXPECT_EQ(copy.WideName, rec.WideName);
-  EXPECT_EQ(FindNext64(rec), 0u);
-  EXPECT_NE(rec.WideName, copy.WideName);
-  EXPECT_EQ(FindNext64(rec), 18u);
-  FindClose64(rec);
-  EXPECT_EQ(rec.FindHandle, nullptr);
-  FindClose64(rec);
-  EXPECT_NE(FindNext64(rec), 0u);
-  EXPECT_EQ(rec.FindHandle, nullptr);
-  // The copy still holds the closed listing's value and is let go without closing (see find64.h).
+  TFolderListing listing;
+  ASSERT_EQ(listing.First(Scratch.Join(L"*.txt"), faAnyFile), 0u);
+  ASSERT_TRUE(listing.IsOpen());
+  const TSearchRec64 copy = listing.Entry();  // a value: the listing moves on without it
+  EXPECT_EQ(copy.WideName, listing.Entry().WideName);
+  EXPECT_EQ(listing.Next(), 0u);
+  EXPECT_NE(listing.Entry().WideName, copy.WideName);
+  EXPECT_EQ(listing.Next(), 18u);
+  listing.Close();
+  EXPECT_FALSE(listing.IsOpen());
+  listing.Close();
+  EXPECT_NE(listing.Next(), 0u);
+  EXPECT_FALSE(listing.IsOpen());
+  EXPECT_FALSE(copy.WideName.empty());
+}
+
+TEST_F(Find64Test, MovingHandsTheListingOver) {
+  ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"a.txt"), "a"));
+  ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"b.txt"), "b"));
+  TFolderListing first;
+  ASSERT_EQ(first.First(Scratch.Join(L"*.txt"), faAnyFile), 0u);
+  const std::wstring firstName = first.Entry().WideName;
+  TFolderListing taken(std::move(first));
+  EXPECT_FALSE(first.IsOpen());  // moved from: it holds no listing and closes nothing
+  EXPECT_NE(first.Next(), 0u);
+  ASSERT_TRUE(taken.IsOpen());
+  EXPECT_EQ(taken.Entry().WideName, firstName);
+  EXPECT_EQ(taken.Next(), 0u);
+  EXPECT_NE(taken.Entry().WideName, firstName);
+  EXPECT_EQ(taken.Next(), 18u);
 }
 
 TEST_F(Find64Test, NamesOutsideTheCodePage) {
@@ -228,7 +254,6 @@ TEST_F(Find64Test, FindEntryNamesOneEntry) {
   ASSERT_TRUE(FindEntry64(WideToAnsi(Scratch.Join(L"kvelagen.EXE")), rec));
   EXPECT_EQ(rec.WideName, L"KvelaGen.exe");
   EXPECT_EQ(rec.Time, PackDosDateTime(2023, 1, 2, 3, 4, 4));
-  EXPECT_EQ(rec.FindHandle, nullptr);
   // Before 1980 there is no DOS date-time: 0, not the time of the entry looked up before.
   ASSERT_TRUE(FindEntry64(Scratch.Join(L"old.txt"), rec));
   EXPECT_EQ(rec.Time, 0u);
@@ -257,13 +282,12 @@ TEST_F(Find64Test, LongPaths) {
     for (const std::wstring& pattern : {folder + L"\\*.*", L"\\\\?\\" + folder + L"\\*.*"}) {
       EXPECT_EQ(NamesOf(ListAll(pattern, faAnyFile)), expected);
       // The 8-bit form adds the prefix itself, or keeps the caller's.
-      TSearchRec64 rec;
-      const TFindCloser closer(&rec);
+      TFolderListing listing;
       std::set<std::wstring> names;
-      for (uint32_t r = FindFirst64(WideToAnsi(pattern), faAnyFile, rec); r == 0; r = FindNext64(rec))
-        names.insert(rec.WideName);
+      for (uint32_t r = listing.First(WideToAnsi(pattern), faAnyFile); r == 0; r = listing.Next())
+        names.insert(listing.Entry().WideName);
       EXPECT_EQ(names, expected);
-      EXPECT_EQ(rec.MaskPart, "*.*");
+      EXPECT_EQ(listing.MaskPart(), "*.*");
     }
     TSearchRec64 rec;
     ASSERT_TRUE(FindEntry64(file, rec));
