@@ -16,11 +16,11 @@
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
 #include "system/exception.h"
-#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/text.h"
 #include "system/win/ansi.h"
 #include "system/win/current_folders.h"
+#include "system/win/platform_path.h"
 #include "system/win/process_facts.h"
 #include "system/win/shell_links.h"
 #include "system/win/win_file_store.h"
@@ -55,8 +55,6 @@ public:
 private:
   TWinCurrentFolders folders_;
 };
-
-std::wstring PlatformPath(const std::string& path) { return LongPathW(AnsiToWide(path)); }
 
 // "C:", "c:\" and "C:/" are one folder; so are a folder given relative and its full path.
 bool SameFolder(const std::string& a, const std::string& b) {

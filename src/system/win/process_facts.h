@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "system/date_time.h"
+#include "system/win/own_program_path.h"
 
-// Full path of the running program file, in the ANSI code page.
-std::string OwnProgramPath();
 // The program's arguments (not the program path), in the ANSI code page.
 std::vector<std::string> ProgramArguments();
 // HasSwitchIn over ProgramArguments().
