@@ -4,6 +4,7 @@
 #include "client/win/msg_box.h"
 #include "client/win/progress_window.h"
 #include "client/win/setup_dialog.h"
+#include "system/shared_file_names.h"
 
 int TWinRunModes::RunLocalClient(const std::string& binDir, const std::string& appCommand) {
   return ::RunLocalClient(state_, binDir, appCommand, useErrorLevel_);
@@ -19,6 +20,7 @@ int TWinRunModes::RunSynchronisationWindow(TClientSetup setup) {
 
 int TWinRunModes::ReportNotConfigured() {
   if (!state_.InstalledElsewhere && !useErrorLevel_)
-    ShowError("Lokálního klienta Kvely nelze spustit, není nastavena konfigurace. Spusťte KvelaClient.exe /edit");
+    ShowError(std::string("Lokálního klienta Kvely nelze spustit, není nastavena konfigurace. Spusťte ") +
+              SharedFile::ClientProgram + " /edit");
   return ExitNeedsSetup;
 }

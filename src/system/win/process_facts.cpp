@@ -31,7 +31,3 @@ TLocalTime LocalNow() {
   now.Millisecond = st.wMilliseconds;
   return now;
 }
-
-std::string FormatDateNow(const std::string& picture) { return FormatDatePicture(picture, LocalNow()); }
-
-std::string FormatTimeNow(const std::string& picture) { return FormatTimePicture(picture, LocalNow()); }

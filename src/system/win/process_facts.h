@@ -12,5 +12,3 @@ std::vector<std::string> ProgramArguments();
 bool HasSwitch(const std::string& name);
 
 TLocalTime LocalNow();
-std::string FormatDateNow(const std::string& picture);
-std::string FormatTimeNow(const std::string& picture);

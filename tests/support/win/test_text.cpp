@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "system/date_time.h"
+#include "system/win/process_facts.h"
+
 namespace {
 
 std::string Narrow(UINT codePage, const std::wstring& text) {
@@ -28,3 +31,7 @@ std::string Today() {
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
   return text;
 }
+
+std::string FormatDateNow(const std::string& picture) { return FormatDatePicture(picture, LocalNow()); }
+
+std::string FormatTimeNow(const std::string& picture) { return FormatTimePicture(picture, LocalNow()); }

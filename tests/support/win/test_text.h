@@ -7,3 +7,6 @@ std::string Ansi(const std::wstring& text);
 std::string Utf8(const std::wstring& text);
 // Today's local date as "yyyy-mm-dd".
 std::string Today();
+// The local clock's date or time now, in a picture of FormatDatePicture / FormatTimePicture.
+std::string FormatDateNow(const std::string& picture);
+std::string FormatTimeNow(const std::string& picture);

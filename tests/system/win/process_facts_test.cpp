@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/win/scratch_folder.h"
+#include "support/win/test_text.h"
 #include "system/win/ansi.h"
 
 namespace {

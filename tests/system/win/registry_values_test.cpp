@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/win/registry_probe.h"
 #include "system/win/handles.h"
 
 namespace {
