@@ -5,6 +5,7 @@
 #include "client/update_log.h"
 #include "config/config.h"
 #include "system/paths.h"
+#include "system/shared_file_names.h"
 #include "system/text.h"
 #include "system/text_lines.h"
 
@@ -73,11 +74,11 @@ TStoredDates ReadConfiguration(TConfig& config, TClientSetup& setup) {
 // date, empty without a readable skip list.
 std::string ReadNetworkControls(IClientEnvironment& env, TClientSetup& setup) {
   const std::string network = AddBackslash(setup.NetworkDir);
-  const std::string markerPath = network + MarkerFileName;
+  const std::string markerPath = network + SharedFile::Marker;
   if (env.FileExists(markerPath)) setup.MarkerText = ReadMarkerText(env, markerPath);
 
   std::string skipDate;
-  const std::string skipPath = network + SkipListFileName;
+  const std::string skipPath = network + SharedFile::SkipList;
   if (env.FileExists(skipPath)) {
     const TDateTime skipTime = env.FileDate(skipPath);
     if (LoadLines(env, skipPath, setup.SkipList))

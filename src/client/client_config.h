@@ -27,8 +27,3 @@ struct TClientSetup {
 // Reads the configuration and the network folder's marker and skip list, logs each reason for an
 // update, installs the client when its BIN folder is missing, and returns the decision.
 [[nodiscard]] int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup);
-
-// Names of the control files in the network folder. The configuration's own names are in
-// client_ini_layout.h.
-inline constexpr const char* MarkerFileName = "KvelaLocalUpdateRequire.txt";
-inline constexpr const char* SkipListFileName = "KvelaLocalUpdateSkip.txt";

@@ -11,6 +11,7 @@
 #include "client/sync_paths.h"
 #include "system/long_path.h"
 #include "system/paths.h"
+#include "system/shared_file_names.h"
 #include "system/text.h"
 
 namespace {
@@ -296,6 +297,6 @@ bool TFolderScan::IsSkippedAnsi(const std::string& networkDirAnsi) const {
 
 bool TFolderScan::IsExcludedFile(const std::string& name) {
   const std::string lower = LowerCaseCz(name);
-  return lower == "kvelalocalupdaterequire.txt" || lower == "kvelalocalupdateskip.txt" || ExtractExt(lower) == "log" ||
+  return lower == LowerCaseCz(SharedFile::Marker) || lower == LowerCaseCz(SharedFile::SkipList) || ExtractExt(lower) == "log" ||
          IsStagedCopyName(std::string_view(name));
 }

@@ -2,6 +2,7 @@
 
 #include "client/client_ini_layout.h"
 #include "system/command_line_quoting.h"
+#include "system/shared_file_names.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ std::optional<TBatchValue> UncarriedBatchValue(const TClientBatch& batch) {
 }
 
 std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentFolders& folders) {
-  const std::string client = batch.TargetDir + "\\KvelaClient.exe";
+  const std::string client = batch.TargetDir + "\\" + SharedFile::ClientProgram;
   const std::string previous = batch.TargetDir + "\\KvelaClient.UPD_OLD";
   std::vector<std::string> lines = {
       "@echo off",
@@ -98,7 +99,7 @@ std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentF
       // A live update that the power cut between its two renames left without a program file: the
       // previous program goes back.
       EscapeBatchLine("if not exist \"" + client + "\" if exist \"" + previous + "\" ren \"" + previous +
-                      "\" KvelaClient.exe"),
+                      "\" " + SharedFile::ClientProgram),
       "",
       ":START",
   };

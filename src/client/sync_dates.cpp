@@ -5,10 +5,11 @@
 #include "config/config.h"
 #include "system/date_time.h"
 #include "system/paths.h"
+#include "system/shared_file_names.h"
 
 void SaveUpdateDates(IClientEnvironment& env, const std::string& networkRoot, const std::string& requiredStamp) {
   const std::string path = ConfigFileName(env);
-  const std::string skipPath = AddBackslash(networkRoot) + SkipListFileName;
+  const std::string skipPath = AddBackslash(networkRoot) + SharedFile::SkipList;
   const std::string skipDate = env.FileExists(skipPath) ? DateTimeText(env.FileDate(skipPath)) : std::string();
 
   TConfig config(env.Files());

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
-
-}  // namespace
+#include "system/paths.h"
 
 std::wstring FolderPathForm(std::wstring_view fullPath) {
   std::wstring path(fullPath);

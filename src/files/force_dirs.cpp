@@ -7,8 +7,6 @@
 
 namespace {
 
-bool IsSeparator(char c) noexcept { return c == '\\' || c == '/'; }
-
 std::string WithoutOneSeparator(std::string_view path) {
   if (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
   return std::string(path);

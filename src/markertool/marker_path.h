@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::wstring_view kMarkerFileName = L"KvelaLocalUpdateRequire.txt";
-
 // The folder part of the program's own path (up to and including its last backslash) followed by
 // the marker's file name; empty when the path holds no backslash, so that nothing gets written.
 std::wstring MarkerPath(std::wstring_view ownPath);

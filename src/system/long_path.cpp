@@ -2,12 +2,9 @@
 
 #include <vector>
 
-namespace {
+#include "system/paths.h"
 
-template <typename Char>
-bool IsSeparator(Char c) {
-  return c == Char('\\') || c == Char('/');
-}
+namespace {
 
 template <typename Char>
 bool IsAsciiLetter(Char c) {

@@ -2,8 +2,6 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Last "\", "/", ":" or code-0 character; npos when there is none.
 size_t LastDelimiter(std::string_view path) {
   for (size_t i = path.size(); i > 0; --i) {

@@ -4,6 +4,12 @@
 #include <string>
 #include <string_view>
 
+// Both "\" and "/" separate names, in 8-bit and in wide paths.
+template <typename Char>
+[[nodiscard]] constexpr bool IsSeparator(Char c) noexcept {
+  return c == Char('\\') || c == Char('/');
+}
+
 std::string AddBackslash(std::string_view path);
 std::wstring AddBackslashW(std::wstring_view path);
 std::string RemoveBackslash(std::string_view path);

@@ -15,11 +15,12 @@
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
 #include "system/exception.h"
-#include "system/long_path.h"
 #include "system/paths.h"
+#include "system/shared_file_names.h"
 #include "system/text.h"
 #include "system/win/ansi.h"
 #include "system/win/current_folders.h"
+#include "system/win/platform_path.h"
 #include "system/win/process_facts.h"
 #include "system/win/shell_links.h"
 #include "system/win/win_file_store.h"
@@ -56,8 +57,6 @@ public:
 private:
   TWinCurrentFolders folders_;
 };
-
-std::wstring PlatformPath(const std::string& path) { return LongPathW(AnsiToWide(path)); }
 
 // "C:", "c:\" and "C:/" are one folder; so are a folder given relative and its full path.
 bool SameFolder(const std::string& a, const std::string& b) {
@@ -150,12 +149,12 @@ const std::string& ValueOf(const TClientBatch& batch, TBatchValue value) noexcep
 // The installed client's log says why its batch file is missing; the dialog's user is told too.
 void ReportNoBatchFile(const std::string& target, const TClientBatch& batch, TBatchValue value, bool fromDialog) {
   WinFileStore files;
-  WriteUpdateLogAt(files, target + "\\KvelaClient.log", LocalNow(),
-                   std::string("KvelaClient.cmd not written: the ") + LogName(value) +
+  WriteUpdateLogAt(files, target + "\\" + SharedFile::ClientLog, LocalNow(),
+                   std::string(SharedFile::ClientBatch) + " not written: the " + LogName(value) +
                        " holds a character that a batch file cannot carry: \"" + ValueOf(batch, value) + "\"");
   if (!fromDialog) return;
-  ShowErrorBox(Utf8ToWide(std::string("Dávkový soubor KvelaClient.cmd nelze vytvořit:\r\n") + BoxLabel(value) +
-                          " obsahuje znak, který v dávkovém souboru nelze zapsat.\r\n"
+  ShowErrorBox(Utf8ToWide(std::string("Dávkový soubor ") + SharedFile::ClientBatch + " nelze vytvořit:\r\n" +
+                          BoxLabel(value) + " obsahuje znak, který v dávkovém souboru nelze zapsat.\r\n"
                           "Kvelu spouštějte zástupcem „Kvela“ na ploše."));
 }
 
@@ -172,14 +171,14 @@ void MakeShortcut(const std::string& target, const std::string& linkPath, const 
 void ReportProgramInstall(const std::string& target, TProgramInstall result, const std::string& clientExe) {
   std::string text;
   if (result == TProgramInstall::LeftAsUpdate) {
-    text = "KvelaClient.exe in use: the new program waits as \"" + PendingUpdatePath(clientExe) + "\"";
+    text = std::string(SharedFile::ClientProgram) + " in use: the new program waits as \"" + PendingUpdatePath(clientExe) + "\"";
   } else if (result == TProgramInstall::Failed) {
-    text = "KvelaClient.exe not installed: the copy of the program failed";
+    text = std::string(SharedFile::ClientProgram) + " not installed: the copy of the program failed";
   } else {
     return;
   }
   WinFileStore files;
-  WriteUpdateLogAt(files, target + "\\KvelaClient.log", LocalNow(), text);
+  WriteUpdateLogAt(files, target + "\\" + SharedFile::ClientLog, LocalNow(), text);
 }
 
 void TellInstalledElsewhere(const std::string& target) {
@@ -201,10 +200,10 @@ void InstallClient(TClientState& state, const std::string& localDir, const std::
   WriteOwnConfiguration(ownIni, localDir, networkDir, appCommand);
 
   const std::string target = RemoveBackslash(localDir);
-  const std::string clientExe = target + "\\KvelaClient.exe";
+  const std::string clientExe = target + "\\" + SharedFile::ClientProgram;
   const bool elsewhere = !SameFolder(target, ExtractDir(ownPath));
   bool configurationCopied = false;
-  if (elsewhere || LowerCaseCz(ExtractName(ownPath)) != "kvelaclient.exe") {
+  if (elsewhere || LowerCaseCz(ExtractName(ownPath)) != LowerCaseCz(SharedFile::ClientProgram)) {
     state.ClientIniPath = target + "\\" + ClientIni::FileName;
     ReportProgramInstall(target, InstallProgramFile(ownPath, clientExe), clientExe);
     configurationCopied = CopyFile64(PlatformPath(ownIni), PlatformPath(state.ClientIniPath));
@@ -212,19 +211,19 @@ void InstallClient(TClientState& state, const std::string& localDir, const std::
 
   std::string program, parameters;
   SplitAppCommand(appCommand, program, parameters);
-  const std::string batchPath = target + "\\KvelaClient.cmd";
+  const std::string batchPath = target + "\\" + SharedFile::ClientBatch;
   const TClientBatch batch{target, localDir, networkDir, program, parameters, ""};
   const std::optional<TBatchValue> unwritable = SaveBatchFile(batchPath, batch);
 
   const std::string networkProgram = AddBackslash(networkDir) + program;
-  MakeShortcut(batchPath, ChangeExt(batchPath, "lnk"), "", "Davkova verze KvelaClient", target, clientExe);
-  MakeShortcut(networkProgram, target + "\\KvelaLan.lnk", parameters, "Standardni spusteni Kvely", networkDir,
+  MakeShortcut(batchPath, target + "\\" + SharedFile::ClientBatchShortcut, "", "Davkova verze KvelaClient", target, clientExe);
+  MakeShortcut(networkProgram, target + "\\" + SharedFile::NetworkShortcut, parameters, "Standardni spusteni Kvely", networkDir,
                clientExe);
   const std::string desktop = GetDesktopFolder();
   if (!desktop.empty() && DirExists64(desktop)) {
     const std::string folder = AddBackslash(desktop);
-    MakeShortcut(clientExe, folder + "Kvela.lnk", "", "KvelaClient", target, clientExe);
-    MakeShortcut(networkProgram, folder + "Kvela ze site.lnk", parameters, "Standardni spusteni Kvely", networkDir,
+    MakeShortcut(clientExe, folder + SharedFile::DesktopClientShortcut, "", "KvelaClient", target, clientExe);
+    MakeShortcut(networkProgram, folder + SharedFile::DesktopNetworkShortcut, parameters, "Standardni spusteni Kvely", networkDir,
                  clientExe);
   }
 

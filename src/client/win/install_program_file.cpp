@@ -5,15 +5,13 @@
 #include "client/live_update_files.h"
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
-#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
 #include "system/win/handles.h"
+#include "system/win/platform_path.h"
 #include "system/win/program_file.h"
 
 namespace {
-
-std::wstring PlatformPath(const std::string& path) { return LongPathW(AnsiToWide(path)); }
 
 // The copy's bytes reach the disk before its name changes: a power cut after the rename must not
 // leave a program file of the right length whose tail was never written.

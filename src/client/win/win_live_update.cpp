@@ -7,16 +7,14 @@
 
 #include "files/win/file_facts.h"
 #include "files/win/file_ops.h"
-#include "system/long_path.h"
 #include "system/paths.h"
 #include "system/win/ansi.h"
+#include "system/win/platform_path.h"
 #include "system/win/process_facts.h"
 #include "system/win/program_file.h"
 #include "system/win/run_and_wait.h"
 
 namespace {
-
-std::wstring PlatformPath(const std::string& path) { return LongPathW(AnsiToWide(path)); }
 
 // A file that someone holds open is worth waiting for; anything else, access denied above all, is
 // the same at the next attempt.

@@ -5,6 +5,7 @@
 #include "ui/win/error_box.h"
 #include "client/win/progress_window.h"
 #include "client/win/setup_dialog.h"
+#include "system/shared_file_names.h"
 
 int TWinRunModes::RunLocalClient(const std::string& binDir, const std::string& appCommand) {
   return ::RunLocalClient(state_, binDir, appCommand, useErrorLevel_);
@@ -20,6 +21,7 @@ int TWinRunModes::RunSynchronisationWindow(TClientSetup setup) {
 
 int TWinRunModes::ReportNotConfigured() {
   if (!state_.InstalledElsewhere && !useErrorLevel_)
-    ShowErrorBox(Utf8ToWide("Lokálního klienta Kvely nelze spustit, není nastavena konfigurace. Spusťte KvelaClient.exe /edit"));
+    ShowErrorBox(Utf8ToWide(std::string("Lokálního klienta Kvely nelze spustit, není nastavena konfigurace. Spusťte ") +
+                            SharedFile::ClientProgram + " /edit"));
   return ExitNeedsSetup;
 }

@@ -7,62 +7,17 @@
 
 #include "build_settings.h"
 #include "system/exception.h"
+#include "system/win/handles.h"
 
 namespace {
 
 bool Succeeded(NTSTATUS status) noexcept { return status >= 0; }
 
-// Owners of the CNG handles. Copying is deleted (a copy would close the handle twice).
-class TAlgorithm {
-public:
-  TAlgorithm() noexcept = default;
-  TAlgorithm(const TAlgorithm&) = delete;
-  TAlgorithm& operator=(const TAlgorithm&) = delete;
-  ~TAlgorithm() {
-    if (Handle != nullptr) BCryptCloseAlgorithmProvider(Handle, 0);
-  }
-  [[nodiscard]] BCRYPT_ALG_HANDLE get() const noexcept { return Handle; }
-  [[nodiscard]] BCRYPT_ALG_HANDLE* put() noexcept { return &Handle; }
-
-private:
-  BCRYPT_ALG_HANDLE Handle = nullptr;
-};
-
-class TKey {
-public:
-  TKey() noexcept = default;
-  TKey(const TKey&) = delete;
-  TKey& operator=(const TKey&) = delete;
-  ~TKey() {
-    if (Handle != nullptr) BCryptDestroyKey(Handle);
-  }
-  [[nodiscard]] BCRYPT_KEY_HANDLE get() const noexcept { return Handle; }
-  [[nodiscard]] BCRYPT_KEY_HANDLE* put() noexcept { return &Handle; }
-
-private:
-  BCRYPT_KEY_HANDLE Handle = nullptr;
-};
-
-class THash {
-public:
-  THash() noexcept = default;
-  THash(const THash&) = delete;
-  THash& operator=(const THash&) = delete;
-  ~THash() {
-    if (Handle != nullptr) BCryptDestroyHash(Handle);
-  }
-  [[nodiscard]] BCRYPT_HASH_HANDLE get() const noexcept { return Handle; }
-  [[nodiscard]] BCRYPT_HASH_HANDLE* put() noexcept { return &Handle; }
-
-private:
-  BCRYPT_HASH_HANDLE Handle = nullptr;
-};
-
 PUCHAR Bytes(std::string& text) noexcept { return reinterpret_cast<PUCHAR>(text.data()); }
 PUCHAR Bytes(std::string_view text) noexcept { return reinterpret_cast<PUCHAR>(const_cast<char*>(text.data())); }
 
 // AES in CBC mode under the key, without padding: the callers pad.
-bool OpenAesCbc(std::string_view keyBytes, TAlgorithm& algorithm, TKey& key) {
+bool OpenAesCbc(std::string_view keyBytes, TCngAlgorithm& algorithm, TCngKey& key) {
   if (!Succeeded(BCryptOpenAlgorithmProvider(algorithm.put(), BCRYPT_AES_ALGORITHM, nullptr, 0))) return false;
   static const wchar_t kMode[] = BCRYPT_CHAIN_MODE_CBC;
   if (!Succeeded(BCryptSetProperty(algorithm.get(), BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(kMode)),
@@ -74,8 +29,8 @@ bool OpenAesCbc(std::string_view keyBytes, TAlgorithm& algorithm, TKey& key) {
 
 std::optional<std::string> AesCbc(bool encrypt, std::string_view keyBytes, std::string_view iv, std::string_view data) {
   if (iv.size() != kAesBlockBytes || data.size() % kAesBlockBytes != 0) return std::nullopt;
-  TAlgorithm algorithm;
-  TKey key;
+  TCngAlgorithm algorithm;
+  TCngKey key;
   if (!OpenAesCbc(keyBytes, algorithm, key)) return std::nullopt;
   if (data.empty()) return std::string();
   std::string vector(iv);  // CNG updates the vector it is given
@@ -111,9 +66,9 @@ std::optional<std::string> AesCbcDecrypt(std::string_view key, std::string_view 
 }
 
 std::optional<std::string> Sha256(std::string_view data) {
-  TAlgorithm algorithm;
+  TCngAlgorithm algorithm;
   if (!Succeeded(BCryptOpenAlgorithmProvider(algorithm.put(), BCRYPT_SHA256_ALGORITHM, nullptr, 0))) return std::nullopt;
-  THash hash;
+  TCngHash hash;
   if (!Succeeded(BCryptCreateHash(algorithm.get(), hash.put(), nullptr, 0, nullptr, 0, 0))) return std::nullopt;
   if (!data.empty() && !Succeeded(BCryptHashData(hash.get(), Bytes(data), static_cast<ULONG>(data.size()), 0)))
     return std::nullopt;

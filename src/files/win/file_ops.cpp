@@ -13,10 +13,9 @@
 #include "system/text.h"
 #include "system/win/ansi.h"
 #include "system/win/is_folder.h"
+#include "system/win/platform_path.h"
 
 namespace {
-
-std::wstring PlatformPath(const std::string& path) { return AnsiToWide(LongPath(path)); }
 
 // Paths below are already in platform form (long-path prefix where needed).
 bool ClearReadOnly(const std::wstring& path) noexcept {

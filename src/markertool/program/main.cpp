@@ -4,14 +4,14 @@
 #include "markertool/marker_message.h"
 #include "markertool/marker_update.h"
 #include "markertool/win/marker_box.h"
-#include "markertool/win/own_path.h"
 #include "markertool/win/win_marker_platform.h"
+#include "system/win/own_program_path.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   MarkerResult result = MarkerResult::Failed;
   try {
     WinMarkerPlatform platform;
-    result = UpdateMarker(OwnProgramPath(), platform);
+    result = UpdateMarker(OwnProgramPathW(), platform);
   } catch (...) {
     result = MarkerResult::Failed;
   }

@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include "markertool/win/wide_text.h"
+#include "system/win/ansi.h"
 #include "ui/win/error_box.h"
 
 void ShowMarkerMessage(const MarkerMessage& message) noexcept {
   try {
-    const std::wstring text = Utf8ToUtf16(message.Text);
-    const std::wstring caption = Utf8ToUtf16(kMarkerCaption);
+    const std::wstring text = Utf8ToWide(message.Text);
+    const std::wstring caption = Utf8ToWide(kMarkerCaption);
     if (message.IsError)
       ShowErrorBox(text, caption, TBoxOwner::None);
     else

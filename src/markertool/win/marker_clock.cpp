@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "markertool/marker_line.h"
-#include "markertool/win/wide_text.h"
+#include "system/win/ansi.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string MarkerLineFor(const SYSTEMTIME& localTime) {
   const TimeOfDay time{localTime.wHour, localTime.wMinute, localTime.wSecond, localTime.wMilliseconds};
   const std::wstring date = FormatMoment(&GetDateFormatW, DATE_SHORTDATE, localTime);
   const std::wstring clock = FormatMoment(&GetTimeFormatW, 0, localTime);
-  return MarkerLine(Utf16ToAnsi(date), Utf16ToAnsi(clock), time);
+  return MarkerLine(WideToAnsi(date), WideToAnsi(clock), time);
 }
 
 std::string MarkerLineNow() {

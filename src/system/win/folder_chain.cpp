@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "system/long_path.h"
+#include "system/paths.h"
 #include "system/win/is_folder.h"
 
 namespace {
-
-bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
 
 // Length of the part of a folder path that cannot be created: "C:\" or "C:", "\\server\share",
 // "\\?\C:\" and "\\?\UNC\server\share". 0 for a relative path.

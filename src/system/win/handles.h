@@ -4,6 +4,8 @@
 // values are valid, and how it is released. Copying is deleted (a copy would release the handle twice);
 // moving hands the handle over and leaves the source holding none, so that it releases nothing.
 #include <windows.h>
+#include <bcrypt.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -113,3 +115,42 @@ public:
   explicit TWindowDc(HWND window) noexcept : TWinHandle(THandle{window, GetDC(window)}) {}
   [[nodiscard]] HDC dc() const noexcept { return get().Dc; }
 };
+
+// Memory the platform hands out with CoTaskMemAlloc (SHBrowseForFolderW's item list, shell strings).
+template <typename T>
+struct TCoTaskMemoryTraits {
+  using THandle = T*;
+  static THandle None() noexcept { return nullptr; }
+  static bool Valid(THandle memory) noexcept { return memory != nullptr; }
+  static bool Release(THandle memory) noexcept {
+    CoTaskMemFree(memory);
+    return true;
+  }
+};
+template <typename T>
+using TCoTaskMemory = TWinHandle<TCoTaskMemoryTraits<T>>;
+
+// The CNG handles (bcrypt.dll). All three are the same pointer type, so each kind has its own traits.
+struct TCngAlgorithmTraits {
+  using THandle = BCRYPT_ALG_HANDLE;
+  static THandle None() noexcept { return nullptr; }
+  static bool Valid(THandle handle) noexcept { return handle != nullptr; }
+  static bool Release(THandle handle) noexcept { return BCryptCloseAlgorithmProvider(handle, 0) >= 0; }
+};
+using TCngAlgorithm = TWinHandle<TCngAlgorithmTraits>;
+
+struct TCngKeyTraits {
+  using THandle = BCRYPT_KEY_HANDLE;
+  static THandle None() noexcept { return nullptr; }
+  static bool Valid(THandle handle) noexcept { return handle != nullptr; }
+  static bool Release(THandle handle) noexcept { return BCryptDestroyKey(handle) >= 0; }
+};
+using TCngKey = TWinHandle<TCngKeyTraits>;
+
+struct TCngHashTraits {
+  using THandle = BCRYPT_HASH_HANDLE;
+  static THandle None() noexcept { return nullptr; }
+  static bool Valid(THandle handle) noexcept { return handle != nullptr; }
+  static bool Release(THandle handle) noexcept { return BCryptDestroyHash(handle) >= 0; }
+};
+using TCngHash = TWinHandle<TCngHashTraits>;

@@ -4,14 +4,11 @@
 #include <vector>
 
 #include "system/date_time.h"
+#include "system/win/own_program_path.h"
 
-// Full path of the running program file, in the ANSI code page.
-std::string OwnProgramPath();
 // The program's arguments (not the program path), in the ANSI code page.
 std::vector<std::string> ProgramArguments();
 // HasSwitchIn over ProgramArguments().
 bool HasSwitch(const std::string& name);
 
 TLocalTime LocalNow();
-std::string FormatDateNow(const std::string& picture);
-std::string FormatTimeNow(const std::string& picture);

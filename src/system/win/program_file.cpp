@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "system/long_path.h"
 #include "system/win/ansi.h"
 #include "system/win/handles.h"
+#include "system/win/platform_path.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ private:
 TReadResult CheckProgramFile(const std::string& path, TProgramImage& image) {
   // Sharing reading only, as for every whole-file read: a file that someone is still writing is
   // not judged by what has arrived so far.
-  const TKernelHandle file(CreateFileW(LongPathW(AnsiToWide(path)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  const TKernelHandle file(CreateFileW(PlatformPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) {
     const DWORD error = GetLastError();

@@ -17,13 +17,6 @@ struct TRegistryData {
 // while it is read is asked for again.
 [[nodiscard]] std::optional<TRegistryData> ReadRegistryData(HKEY key, const std::wstring& name);
 
-// The bytes of the value at a path whose part after the last backslash is the value name and whose
-// part before it a subkey of the root, opened for reading. Nothing when the key or value is missing
-// or the value is of another type than the one asked for.
-[[nodiscard]] std::optional<std::string> ReadRegistryValue(HKEY root, const std::string& path, DWORD type);
-// The value at such a path exists, whatever its type.
-[[nodiscard]] bool RegistryValueExists(HKEY root, const std::string& path);
-
 // The names of the key's subkeys, or of its values, in the registry's order; names of any length
 // (value names reach 16,383 characters). False when the key cannot be listed.
 bool ListRegistrySubkeys(HKEY key, std::vector<std::string>& names);

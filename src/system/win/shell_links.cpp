@@ -14,6 +14,7 @@
 #include "system/win/com_init.h"
 #include "system/win/com_ptr.h"
 #include "system/win/handles.h"
+#include "system/win/platform_path.h"
 #include "system/win/windows_version.h"
 #include "system/windows_version.h"
 
@@ -46,7 +47,7 @@ void CheckCom(HRESULT result) {
 bool IsExistingFolder(std::string path) {
   if (!path.empty() && path.back() == '\\') path.pop_back();
   if (path.empty()) return false;
-  return IsFolderAt(LongPathW(AnsiToWide(path)));
+  return IsFolderAt(PlatformPath(path));
 }
 
 bool IsExistingEntry(const std::wstring& path) {

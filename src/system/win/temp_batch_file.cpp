@@ -11,6 +11,7 @@
 #include "system/paths.h"
 #include "system/win/ansi.h"
 #include "system/win/handles.h"
+#include "system/win/platform_path.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TTempBatchFile::TTempBatchFile(const std::string& folder, const std::string& own
   ForceFolder(folder);
   for (unsigned attempt = 0; attempt < kMaxAttempts; ++attempt) {
     const std::string path = PackageBatchName(folder, ownProgramPath, stamp, attempt);
-    const std::wstring widePath = LongPathW(AnsiToWide(path));
+    const std::wstring widePath = PlatformPath(path);
     TKernelHandle file(CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                  nullptr));
     if (!file.valid()) {
@@ -85,6 +86,6 @@ TTempBatchFile& TTempBatchFile::operator=(TTempBatchFile&& other) noexcept {
 void TTempBatchFile::Remove() noexcept {
   if (Path_.empty()) return;
   // Already gone when the batch file's own "del" ran.
-  (void)DeleteFileW(LongPathW(AnsiToWide(Path_)).c_str());
+  (void)DeleteFileW(PlatformPath(Path_).c_str());
   Path_.clear();
 }

@@ -10,23 +10,10 @@
 #include "system/win/ansi.h"
 #include "system/win/folder_chain.h"
 #include "system/win/handles.h"
+#include "system/win/in_place_file.h"
+#include "system/win/platform_path.h"
 
 namespace {
-
-// WriteFile and ReadFile take 32-bit counts; larger blocks go in pieces.
-constexpr DWORD kMaxChunk = 1u << 24;
-
-std::wstring PlatformPath(const std::string& path) { return LongPathW(AnsiToWide(path)); }
-
-[[nodiscard]] bool WriteAll(HANDLE file, std::string_view bytes) noexcept {
-  while (!bytes.empty()) {
-    const DWORD chunk = bytes.size() > kMaxChunk ? kMaxChunk : static_cast<DWORD>(bytes.size());
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-    bytes.remove_prefix(written);
-  }
-  return true;
-}
 
 // Creates "<path>.<pid>-<tick>.tmp" beside the target; CREATE_NEW guarantees that no other file is
 // taken over, and a clash (same process, same tick) moves on to the next number.
@@ -42,17 +29,6 @@ TKernelHandle CreateTempBeside(const std::wstring& widePath, std::wstring& tempP
   }
   tempPath.clear();
   return TKernelHandle();
-}
-
-// Writes the file where it is, for a folder that refuses new files (the user may change the file
-// but not create one there). A crash meanwhile can leave the file cut short; without this the file
-// could not be written at all.
-[[nodiscard]] bool WriteInPlace(const std::wstring& target, std::string_view bytes) {
-  TKernelHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
-  const bool written = WriteAll(file.get(), bytes) && SetEndOfFile(file.get()) != FALSE &&
-                       FlushFileBuffers(file.get()) != FALSE;
-  return file.close() && written;
 }
 
 }  // namespace
@@ -86,13 +62,14 @@ TReadResult WinFileStore::ReadAll(const std::string& path, std::string& bytes) {
 bool WinFileStore::ReplaceAll(const std::string& path, std::string_view bytes) {
   const std::wstring widePath = AnsiToWide(path);
   if (widePath.empty()) return false;
-  const std::wstring target = LongPathW(widePath);
   std::wstring tempPath;
   TKernelHandle temp = CreateTempBeside(widePath, tempPath);
-  if (!temp.valid()) return WriteInPlace(target, bytes);
+  // A folder that refuses new files (the user may change the file but not create one there).
+  if (!temp.valid()) return WriteFileInPlace(widePath, bytes, TInPlaceReaders::Shut);
+  const std::wstring target = LongPathW(widePath);
   // The data must be on the disk before the move makes it the file: a crash after the move may not
   // leave an empty or half-written file behind.
-  const bool written = WriteAll(temp.get(), bytes) && FlushFileBuffers(temp.get()) != FALSE;
+  const bool written = WriteAllBytes(temp.get(), bytes) && FlushFileBuffers(temp.get()) != FALSE;
   const bool closed = temp.close();
   if (written && closed &&
       MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -107,7 +84,7 @@ bool WinFileStore::Append(const std::string& path, std::string_view bytes) {
   TKernelHandle file(CreateFileW(platformPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return false;
-  const bool written = WriteAll(file.get(), bytes);
+  const bool written = WriteAllBytes(file.get(), bytes);
   return file.close() && written;
 }
 

@@ -2,9 +2,8 @@
 
 #include <shlobj.h>
 
-#include <memory>
-
 #include "system/win/ansi.h"
+#include "system/win/handles.h"
 
 namespace {
 
@@ -24,10 +23,7 @@ private:
   HRESULT result_;
 };
 
-struct TCoTaskMemFree {
-  void operator()(void* memory) const noexcept { CoTaskMemFree(memory); }
-};
-using TItemIdList = std::unique_ptr<ITEMIDLIST, TCoTaskMemFree>;
+using TItemIdList = TCoTaskMemory<ITEMIDLIST>;
 
 std::wstring PathOf(PCIDLIST_ABSOLUTE item) {
   wchar_t path[MAX_PATH] = {};

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "system/date_time.h"
+#include "system/win/process_facts.h"
+
 namespace {
 
 std::string Narrow(UINT codePage, const std::wstring& text) {
@@ -33,3 +36,7 @@ std::string WideBytes(const std::wstring& text, bool terminated) {
   const size_t count = text.size() + (terminated ? 1 : 0);
   return std::string(reinterpret_cast<const char*>(text.c_str()), count * sizeof(wchar_t));
 }
+
+std::string FormatDateNow(const std::string& picture) { return FormatDatePicture(picture, LocalNow()); }
+
+std::string FormatTimeNow(const std::string& picture) { return FormatTimePicture(picture, LocalNow()); }

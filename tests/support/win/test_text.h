@@ -9,3 +9,7 @@ std::string Utf8(const std::wstring& text);
 std::string Today();
 // The raw UTF-16 bytes of a wide text, with its terminating code 0 or without.
 std::string WideBytes(const std::wstring& text, bool terminated = true);
+
+// The local clock's date or time now, in a picture of FormatDatePicture / FormatTimePicture.
+std::string FormatDateNow(const std::string& picture);
+std::string FormatTimeNow(const std::string& picture);

@@ -10,6 +10,7 @@
 
 #include "support/win/scratch_folder.h"
 #include "support/win/self_child.h"
+#include "support/win/test_text.h"
 #include "system/win/ansi.h"
 
 namespace {

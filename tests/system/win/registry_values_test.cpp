@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/win/test_text.h"
+#include "support/win/registry_probe.h"
 #include "system/win/handles.h"
 
 namespace {
