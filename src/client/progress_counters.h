@@ -36,11 +36,11 @@ public:
   // the files done instead, so that it still moves to its end.
   [[nodiscard]] int32_t DataBar() const noexcept;
 
-  // Edit1: the files left, centred in 8 characters.
+  // FilesLeftEdit: the files left, centred in 8 characters.
   [[nodiscard]] std::string FilesLeftText() const;
-  // Edit2: the bytes left.
+  // BytesLeftEdit: the bytes left.
   [[nodiscard]] std::string BytesLeftText() const { return FormatByteCount(BytesLeft()); }
-  // Edit3: the current file's size.
+  // CurrentSizeEdit: the current file's size.
   [[nodiscard]] std::string CurrentSizeText() const { return FormatByteCount(currentSize_); }
 
 private:

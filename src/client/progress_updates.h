@@ -8,12 +8,12 @@
 
 // What the progress window shows while it works.
 struct TProgressValues {
-  std::string Path;         // RmtDir: the path being handled
-  int32_t FileBar = 0;      // PB1
-  int32_t DataBar = 0;      // PB2
-  std::string FilesLeft;    // Edit1
-  std::string BytesLeft;    // Edit2
-  std::string CurrentSize;  // Edit3
+  std::string Path;         // PathEdit: the path being handled
+  int32_t FileBar = 0;      // FileCountBar
+  int32_t DataBar = 0;      // DataSizeBar
+  std::string FilesLeft;    // FilesLeftEdit
+  std::string BytesLeft;    // BytesLeftEdit
+  std::string CurrentSize;  // CurrentSizeEdit
 
   friend bool operator==(const TProgressValues&, const TProgressValues&) = default;
 };

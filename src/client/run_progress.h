@@ -20,9 +20,9 @@ struct TRunProgressState {
   // Counts every opening and closing of a panel, so that a reader that missed a few still sees that
   // the panel was switched (after the copy panel the window collapses before the delete panel opens).
   uint32_t PanelSwitches = 0;
-  std::string Path;  // RmtDir: the network file compared or copied, the local file deleted
+  std::string Path;  // PathEdit: the network file compared or copied, the local file deleted
   TCopyProgress Copy{0, 0};
-  bool CopyBegun = false;  // a file has begun: Edit3 shows a size
+  bool CopyBegun = false;  // a file has begun: CurrentSizeEdit shows a size
   int32_t FilesToDelete = 0;
   int32_t DeletesHandled = 0;
   bool Hidden = false;

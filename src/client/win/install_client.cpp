@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "build_settings.h"
-#include "client/app_command.h"
 #include "client/client_ini_layout.h"
+#include "client/install_plan.h"
 #include "client/start_lines.h"
 #include "client/update_log.h"
 #include "client/win/install_program_file.h"
@@ -58,13 +58,6 @@ private:
   TWinCurrentFolders folders_;
 };
 
-// "C:", "c:\" and "C:/" are one folder; so are a folder given relative and its full path.
-bool SameFolder(const std::string& a, const std::string& b) {
-  const auto key = [](const std::string& folder) {
-    return UpperCaseCz(AddBackslash(FullPathName(AddBackslash(folder))));
-  };
-  return key(a) == key(b);
-}
 
 void WriteOwnConfiguration(const std::string& path, const std::string& localDir, const std::string& networkDir,
                            const std::string& appCommand) {
@@ -82,19 +75,11 @@ void WriteOwnConfiguration(const std::string& path, const std::string& localDir,
   config.UpdateFile();
 }
 
-// The first value that has no counterpart in the console's code page, or that no batch line can
-// carry; nothing when the batch file can hold them all.
-std::optional<TBatchValue> UnwritableBatchValue(const TClientBatch& batch) {
-  if (!OemValue(batch.TargetDir) || !OemValue(batch.LocalDir)) return TBatchValue::LocalDir;
-  if (!OemValue(batch.NetworkDir)) return TBatchValue::NetworkDir;
-  if (!OemValue(batch.Program)) return TBatchValue::Program;
-  if (!OemValue(batch.Parameters)) return TBatchValue::Parameters;
-  return UncarriedBatchValue(batch);
-}
-
 // Writes the batch file; the value that kept it from being written when it could not be built.
 std::optional<TBatchValue> SaveBatchFile(const std::string& path, const TClientBatch& batch) {
-  std::optional<TBatchValue> unwritable = UnwritableBatchValue(batch);
+  // cmd reads the file in the console's code page: a value without a counterpart there stays out.
+  std::optional<TBatchValue> unwritable =
+      UnwritableBatchValue(batch, [](const std::string& value) { return OemValue(value).has_value(); });
   std::optional<std::string> text;
   if (!unwritable) {
     TOemCurrentFolders folders;
@@ -115,70 +100,34 @@ std::optional<TBatchValue> SaveBatchFile(const std::string& path, const TClientB
   return std::nullopt;
 }
 
-// The value as the update log names it, and as the setup dialog labels its box.
-const char* LogName(TBatchValue value) noexcept {
-  switch (value) {
-    case TBatchValue::LocalDir: return "local folder";
-    case TBatchValue::NetworkDir: return "network folder";
-    case TBatchValue::Program: return "main program";
-    case TBatchValue::Parameters: return "main program's parameters";
-  }
-  return "value";
-}
-
-const char* BoxLabel(TBatchValue value) noexcept {
-  switch (value) {
-    case TBatchValue::LocalDir: return "Lokální složka Kvely";
-    case TBatchValue::NetworkDir: return "Síťová složka Kvely";
-    case TBatchValue::Program:
-    case TBatchValue::Parameters: return "Hlavní aplikace včetně parametrů";
-  }
-  return "";
-}
-
-const std::string& ValueOf(const TClientBatch& batch, TBatchValue value) noexcept {
-  switch (value) {
-    case TBatchValue::LocalDir: return batch.LocalDir;
-    case TBatchValue::NetworkDir: return batch.NetworkDir;
-    case TBatchValue::Program: return batch.Program;
-    case TBatchValue::Parameters: return batch.Parameters;
-  }
-  return batch.LocalDir;
-}
-
 // The installed client's log says why its batch file is missing; the dialog's user is told too.
-void ReportNoBatchFile(const std::string& target, const TClientBatch& batch, TBatchValue value, bool fromDialog) {
+void ReportNoBatchFile(const TInstallPlan& plan, TBatchValue value, bool fromDialog) {
   WinFileStore files;
-  WriteUpdateLogAt(files, target + "\\" + SharedFile::ClientLog, LocalNow(),
-                   std::string(SharedFile::ClientBatch) + " not written: the " + LogName(value) +
-                       " holds a character that a batch file cannot carry: \"" + ValueOf(batch, value) + "\"");
-  if (!fromDialog) return;
-  ShowErrorBox(Utf8ToWide(std::string("Dávkový soubor ") + SharedFile::ClientBatch + " nelze vytvořit:\r\n" +
-                          BoxLabel(value) + " obsahuje znak, který v dávkovém souboru nelze zapsat.\r\n"
-                          "Kvelu spouštějte zástupcem „Kvela“ na ploše."));
+  WriteUpdateLogAt(files, plan.LogPath, LocalNow(), NoBatchFileLogText(plan.Batch, value));
+  if (fromDialog) ShowErrorBox(Utf8ToWide(NoBatchFileBoxText(value)));
 }
 
 // A shortcut that cannot be made is left out; the installation goes on.
-void MakeShortcut(const std::string& target, const std::string& linkPath, const std::string& arguments,
-                  const std::string& description, const std::string& workingFolder, const std::string& iconFile) {
+void MakeShortcut(const TShortcutPlan& link) {
   try {
-    (void)CreateShortcut(target, linkPath, arguments, description, workingFolder, iconFile);
+    (void)CreateShortcut(link.Target, link.LinkPath, link.Arguments, link.Description, link.WorkingFolder,
+                         link.IconFile);
   } catch (const Exception&) {
   }
 }
 
 // Only what did not go as usual reaches the installed client's log.
-void ReportProgramInstall(const std::string& target, TProgramInstall result, const std::string& clientExe) {
+void ReportProgramInstall(const TInstallPlan& plan, TProgramInstall result) {
   std::string text;
   if (result == TProgramInstall::LeftAsUpdate) {
-    text = std::string(SharedFile::ClientProgram) + " in use: the new program waits as \"" + PendingUpdatePath(clientExe) + "\"";
+    text = std::string(SharedFile::ClientProgram) + " in use: the new program waits as \"" + PendingUpdatePath(plan.ClientExe) + "\"";
   } else if (result == TProgramInstall::Failed) {
     text = std::string(SharedFile::ClientProgram) + " not installed: the copy of the program failed";
   } else {
     return;
   }
   WinFileStore files;
-  WriteUpdateLogAt(files, target + "\\" + SharedFile::ClientLog, LocalNow(), text);
+  WriteUpdateLogAt(files, plan.LogPath, LocalNow(), text);
 }
 
 void TellInstalledElsewhere(const std::string& target) {
@@ -191,49 +140,38 @@ void TellInstalledElsewhere(const std::string& target) {
   (void)MsgBox(text, L"Nastaveno", {MsgButton::OK}, MsgKind::Automatic);
 }
 
+
+// The plan's input as this machine answers it: where the program runs, and the desktop.
+TInstallPlan PlanHere(const std::string& localDir, const std::string& networkDir, const std::string& appCommand) {
+  const std::string ownPath = OwnProgramPath();
+  const auto fullFolder = [](const std::string& folder) { return FullPathName(AddBackslash(folder)); };
+  const bool inTarget = SameFullFolder(fullFolder(RemoveBackslash(localDir)), fullFolder(ExtractDir(ownPath)));
+  std::string desktop = GetDesktopFolder();
+  if (!desktop.empty() && !DirExists64(desktop)) desktop.clear();
+  return PlanInstall({ownPath, localDir, networkDir, appCommand, inTarget, desktop});
+}
+
 }  // namespace
 
 void InstallClient(TClientState& state, const std::string& localDir, const std::string& networkDir,
                    const std::string& appCommand, bool fromDialog) {
-  const std::string ownPath = OwnProgramPath();
-  const std::string ownIni = ChangeExt(ownPath, ClientIni::Extension);
-  WriteOwnConfiguration(ownIni, localDir, networkDir, appCommand);
-
-  const std::string target = RemoveBackslash(localDir);
-  const std::string clientExe = target + "\\" + SharedFile::ClientProgram;
-  const bool elsewhere = !SameFolder(target, ExtractDir(ownPath));
+  const TInstallPlan plan = PlanHere(localDir, networkDir, appCommand);
+  WriteOwnConfiguration(plan.OwnIni, localDir, networkDir, appCommand);
   bool configurationCopied = false;
-  if (elsewhere || LowerCaseCz(ExtractName(ownPath)) != LowerCaseCz(SharedFile::ClientProgram)) {
-    state.ClientIniPath = target + "\\" + ClientIni::FileName;
-    ReportProgramInstall(target, InstallProgramFile(ownPath, clientExe), clientExe);
-    configurationCopied = CopyFile64(PlatformPath(ownIni), PlatformPath(state.ClientIniPath));
+  if (plan.CopyProgram) {
+    state.ClientIniPath = plan.ClientIni;
+    ReportProgramInstall(plan, InstallProgramFile(plan.OwnPath, plan.ClientExe));
+    configurationCopied = CopyFile64(PlatformPath(plan.OwnIni), PlatformPath(plan.ClientIni));
   }
+  const std::optional<TBatchValue> unwritable = SaveBatchFile(plan.BatchPath, plan.Batch);
+  for (const TShortcutPlan& link : plan.Shortcuts) MakeShortcut(link);
+  if (unwritable) ReportNoBatchFile(plan, *unwritable, fromDialog);
 
-  std::string program, parameters;
-  SplitAppCommand(appCommand, program, parameters);
-  const std::string batchPath = target + "\\" + SharedFile::ClientBatch;
-  const TClientBatch batch{target, localDir, networkDir, program, parameters, ""};
-  const std::optional<TBatchValue> unwritable = SaveBatchFile(batchPath, batch);
-
-  const std::string networkProgram = AddBackslash(networkDir) + program;
-  MakeShortcut(batchPath, target + "\\" + SharedFile::ClientBatchShortcut, "", "Davkova verze KvelaClient", target, clientExe);
-  MakeShortcut(networkProgram, target + "\\" + SharedFile::NetworkShortcut, parameters, "Standardni spusteni Kvely", networkDir,
-               clientExe);
-  const std::string desktop = GetDesktopFolder();
-  if (!desktop.empty() && DirExists64(desktop)) {
-    const std::string folder = AddBackslash(desktop);
-    MakeShortcut(clientExe, folder + SharedFile::DesktopClientShortcut, "", "KvelaClient", target, clientExe);
-    MakeShortcut(networkProgram, folder + SharedFile::DesktopNetworkShortcut, parameters, "Standardni spusteni Kvely", networkDir,
-                 clientExe);
-  }
-
-  if (unwritable) ReportNoBatchFile(target, batch, *unwritable, fromDialog);
-
-  if (!elsewhere) return;
+  if (!plan.Elsewhere) return;
   // The configuration next to the program goes only once its copy is in the target: when the copy
   // failed (target missing, file in use, or the same file under another name) it is the only one.
-  if (configurationCopied) DeletePath64(ownIni);
+  if (configurationCopied) DeletePath64(plan.OwnIni);
   if (!fromDialog) return;
   state.InstalledElsewhere = true;
-  TellInstalledElsewhere(target);
+  TellInstalledElsewhere(plan.TargetDir);
 }

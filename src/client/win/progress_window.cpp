@@ -21,6 +21,8 @@
 #include "ui/win/designed_window.h"
 #include "ui/win/error_box.h"
 
+namespace layout = ProgressLayout;
+
 namespace {
 
 constexpr UINT_PTR kStartTimerId = 1;
@@ -39,10 +41,10 @@ constexpr unsigned long kStoppedScanWaitMs = 2000;
 // The icon resource of the program file; a program without one shows the system's.
 constexpr int kProgramIconId = 1;
 
-constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
-TControlType TypeOf(Form1::TControlKind kind) noexcept {
-  using Form1::TControlKind;
+TControlType TypeOf(layout::TControlKind kind) noexcept {
+  using layout::TControlKind;
   switch (kind) {
     case TControlKind::Label:
     case TControlKind::BoldLabel: return TControlType::Label;
@@ -55,31 +57,32 @@ TControlType TypeOf(Form1::TControlKind kind) noexcept {
   return TControlType::Label;
 }
 
-const Form1::TControlDesign* DesignOf(int id) noexcept {
-  for (const Form1::TControlDesign& design : Form1::Controls())
+const layout::TControlDesign* DesignOf(int id) noexcept {
+  for (const layout::TControlDesign& design : layout::Controls())
     if (design.Id == id) return &design;
   return nullptr;
 }
 
 bool IsReadOnlyBox(int id) noexcept {
-  return id == Form1::RmtDir || id == Form1::Edit1 || id == Form1::Edit2 || id == Form1::Edit3;
+  return id == layout::PathEdit || id == layout::FilesLeftEdit || id == layout::BytesLeftEdit ||
+         id == layout::CurrentSizeEdit;
 }
 
-void RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW form{};
-  form.cbSize = sizeof form;
-  form.lpfnWndProc = procedure;
-  form.hInstance = instance;
-  form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
-  if (form.hIcon == nullptr) form.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  form.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                               LR_SHARED));
-  form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  form.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-  form.lpszClassName = Form1::ClassName;
-  // A second form in the same process finds the class registered already.
-  RegisterClassExW(&form);
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
+  if (windowClass.hIcon == nullptr) windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  windowClass.hIconSm =
+      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  windowClass.lpszClassName = layout::ClassName;
+  // A second window in the same process finds the class registered already.
+  RegisterClassExW(&windowClass);
 }
 
 // False when the loop broke down rather than ending with a quit message.
@@ -95,73 +98,73 @@ bool RunMessageLoop() {
 
 }  // namespace
 
-TForm1::TForm1(const TSyncServices& services)
+TProgressWindow::TProgressWindow(const TSyncServices& services)
     : progress_([this] { SendMessageW(window_, kHideMessage, 0, 0); },
                 [this] { PostMessageW(window_, kRefreshMessage, 0, 0); }),
       Sync(services, progress_),
       FooterUrl(BuildFooterUrl),
       updates_(*this) {}
 
-TForm1::~TForm1() {
+TProgressWindow::~TProgressWindow() {
   startGate_.Cancel();
   WaitForRun();
-  DestroyForm(TEnding::Discard);
+  DestroyOnce(TEnding::Discard);
 }
 
-void TForm1::DestroyForm(TEnding ending) noexcept {
-  if (window_ == nullptr || state_ == TFormState::Closing || state_ == TFormState::Discarded) return;
-  state_ = ending == TEnding::EndLoop ? TFormState::Closing : TFormState::Discarded;
+void TProgressWindow::DestroyOnce(TEnding ending) noexcept {
+  if (window_ == nullptr || state_ == TWindowState::Closing || state_ == TWindowState::Discarded) return;
+  state_ = ending == TEnding::EndLoop ? TWindowState::Closing : TWindowState::Discarded;
   DestroyWindow(window_);
 }
 
-bool TForm1::Create() {
+bool TProgressWindow::Create() {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  RegisterFormClass(instance, &TWindowThunk::WindowProc<TForm1>);
-  dpi_ = ScreenDpi(Form1::DesignDpi);
+  RegisterWindowClass(instance, &TWindowThunk::WindowProc<TProgressWindow>);
+  dpi_ = ScreenDpi(layout::DesignDpi);
   // The designed size is that of the client area; the frame comes on top.
-  RECT frame{0, 0, Scale(Form1::ClientWidth), Scale(Form1::ClientHeight)};
-  AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
-  const std::wstring caption = Utf8ToWide(Form1::Caption);
-  if (CreateWindowExW(0, Form1::ClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT, 0, frame.right - frame.left,
+  RECT frame{0, 0, Scale(layout::ClientWidth), Scale(layout::ClientHeight)};
+  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+  const std::wstring caption = Utf8ToWide(layout::Caption);
+  if (CreateWindowExW(0, layout::ClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT, 0, frame.right - frame.left,
                       frame.bottom - frame.top, nullptr, nullptr, instance, this) == nullptr)
     return false;
   bool created = false;
   try {
     created = CreateControls();
   } catch (...) {
-    DestroyForm(TEnding::Discard);
+    DestroyOnce(TEnding::Discard);
     throw;
   }
-  if (!created) DestroyForm(TEnding::Discard);
+  if (!created) DestroyOnce(TEnding::Discard);
   return created;
 }
 
-void TForm1::Show() {
+void TProgressWindow::Show() {
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
   // The run's thread starts now, but its scan, which only reads, is all it does until the window has
   // been there for a moment: the start timer then opens the gate to the copies.
-  if (state_ != TFormState::Waiting || runThread_.joinable()) return;
-  SetTimer(window_, kStartTimerId, Form1::StartTimerInterval, nullptr);
+  if (state_ != TWindowState::Waiting || runThread_.joinable()) return;
+  SetTimer(window_, kStartTimerId, layout::StartTimerInterval, nullptr);
   StartRun();
 }
 
-HWND TForm1::Control(int id) const noexcept { return window_ != nullptr ? GetDlgItem(window_, id) : nullptr; }
+HWND TProgressWindow::Control(int id) const noexcept { return window_ != nullptr ? GetDlgItem(window_, id) : nullptr; }
 
-int TForm1::Scale(int pixels) const noexcept { return MulDiv(pixels, dpi_, Form1::DesignDpi); }
+int TProgressWindow::Scale(int pixels) const noexcept { return MulDiv(pixels, dpi_, layout::DesignDpi); }
 
-HFONT TForm1::FontOf(Form1::TControlKind kind) const noexcept {
+HFONT TProgressWindow::FontOf(layout::TControlKind kind) const noexcept {
   switch (kind) {
-    case Form1::TControlKind::BoldLabel: return boldFont_.get();
-    case Form1::TControlKind::CounterEdit: return counterFont_.get();
-    case Form1::TControlKind::Link: return linkFont_.valid() ? linkFont_.get() : font_.get();
+    case layout::TControlKind::BoldLabel: return boldFont_.get();
+    case layout::TControlKind::CounterEdit: return counterFont_.get();
+    case layout::TControlKind::Link: return linkFont_.valid() ? linkFont_.get() : font_.get();
     default: return font_.get();
   }
 }
 
-void TForm1::CreateFonts() {
+void TProgressWindow::CreateFonts() {
   font_ = CreatePointFont(L"MS Sans Serif", 8, false, dpi_);
   boldFont_ = CreatePointFont(L"MS Sans Serif", 8, true, dpi_);
   counterFont_ = CreatePointFont(L"Courier New", 8, false, dpi_);
@@ -173,17 +176,17 @@ void TForm1::CreateFonts() {
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
-bool TForm1::CreateControls() {
+bool TProgressWindow::CreateControls() {
   CreateFonts();
   if (IsWebAddress(FooterUrl)) webAddress_ = Utf8ToWide(FooterUrl);
-  const Form1::TControlDesign* group = DesignOf(Form1::Grp);
-  const TDesignScale scale{dpi_, Form1::DesignDpi};
-  for (const Form1::TControlDesign& design : Form1::Controls()) {
+  const layout::TControlDesign* group = DesignOf(layout::PanelGroup);
+  const TDesignScale scale{dpi_, layout::DesignDpi};
+  for (const layout::TControlDesign& design : layout::Controls()) {
     std::wstring text = Utf8ToWide(design.Text);
-    if (design.Id == Form1::Label7) text = Utf8ToWide(BuildCopyrightNotice);
-    if (design.Id == Form1::URLLabel1) text = webAddress_;
-    ownVisible_[static_cast<std::size_t>(design.Id - Form1::Label1)] = design.Visible;
-    const bool visible = design.Visible && !design.InGroup && (design.Id != Form1::URLLabel1 || !webAddress_.empty());
+    if (design.Id == layout::CopyrightLabel) text = Utf8ToWide(BuildCopyrightNotice);
+    if (design.Id == layout::FooterLink) text = webAddress_;
+    ownVisible_[static_cast<std::size_t>(design.Id - layout::PhaseLabel)] = design.Visible;
+    const bool visible = design.Visible && !design.InGroup && (design.Id != layout::FooterLink || !webAddress_.empty());
     const TControlSpec spec{design.Id,
                             TypeOf(design.Kind),
                             design.Left + (design.InGroup ? group->Left : 0),
@@ -195,69 +198,69 @@ bool TForm1::CreateControls() {
                             FontOf(design.Kind)};
     if (CreateDesignedControl(window_, spec, scale) == nullptr) return false;
   }
-  SetFormHeight(Form1::CollapsedHeight);
+  SetWindowHeight(layout::CollapsedHeight);
   PlaceFooter();
   return true;
 }
 
-void TForm1::SetFormHeight(int designHeight) {
+void TProgressWindow::SetWindowHeight(int designHeight) {
   RECT outer{};
   GetWindowRect(window_, &outer);
   SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, Scale(designHeight),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm1::SetGroupHeight(int designHeight) {
-  const Form1::TControlDesign* group = DesignOf(Form1::Grp);
-  SetWindowPos(Control(Form1::Grp), nullptr, 0, 0, Scale(group->Width), Scale(designHeight),
+void TProgressWindow::SetGroupHeight(int designHeight) {
+  const layout::TControlDesign* group = DesignOf(layout::PanelGroup);
+  SetWindowPos(Control(layout::PanelGroup), nullptr, 0, 0, Scale(group->Width), Scale(designHeight),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm1::PlaceFooter() {
+void TProgressWindow::PlaceFooter() {
   RECT outer{};
   GetWindowRect(window_, &outer);
-  const int top = (outer.bottom - outer.top) - Scale(Form1::FooterOffset);
-  for (const int id : {Form1::Label7, Form1::URLLabel1}) {
+  const int top = (outer.bottom - outer.top) - Scale(layout::FooterOffset);
+  for (const int id : {layout::CopyrightLabel, layout::FooterLink}) {
     SetWindowPos(Control(id), nullptr, Scale(DesignOf(id)->Left), top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
-void TForm1::RepaintAll() {
+void TProgressWindow::RepaintAll() {
   // The form grew or shrank under controls that moved: the form and every control are painted anew,
   // the form first. The paints come through the message loop, one window at a time, so that a
   // message sent to the window meanwhile is answered between them.
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void TForm1::SetOwnVisible(std::initializer_list<int> ids, bool visible) {
-  for (const int id : ids) ownVisible_[static_cast<std::size_t>(id - Form1::Label1)] = visible;
+void TProgressWindow::SetOwnVisible(std::initializer_list<int> ids, bool visible) {
+  for (const int id : ids) ownVisible_[static_cast<std::size_t>(id - layout::PhaseLabel)] = visible;
 }
 
-void TForm1::ShowGroup(bool show) {
-  ShowWindow(Control(Form1::Grp), show ? SW_SHOWNA : SW_HIDE);
-  for (const Form1::TControlDesign& design : Form1::Controls()) {
+void TProgressWindow::ShowGroup(bool show) {
+  ShowWindow(Control(layout::PanelGroup), show ? SW_SHOWNA : SW_HIDE);
+  for (const layout::TControlDesign& design : layout::Controls()) {
     if (!design.InGroup) continue;
-    const bool visible = show && ownVisible_[static_cast<std::size_t>(design.Id - Form1::Label1)];
+    const bool visible = show && ownVisible_[static_cast<std::size_t>(design.Id - layout::PhaseLabel)];
     ShowWindow(Control(design.Id), visible ? SW_SHOWNA : SW_HIDE);
   }
 }
 
-void TForm1::Collapse() {
+void TProgressWindow::Collapse() {
   ShowGroup(false);
   updates_.Pending().FileBar = 0;
   updates_.Pending().DataBar = 0;
   updates_.Flush();
-  SetFormHeight(Form1::CollapsedHeight);
+  SetWindowHeight(layout::CollapsedHeight);
 }
 
-void TForm1::ShowPhase(TSyncPhase phase) {
-  SetWindowTextW(Control(Form1::Label1), Utf8ToWide(PhaseText(phase)).c_str());
-  SizeLabelToText(Control(Form1::Label1));
+void TProgressWindow::ShowPhase(TSyncPhase phase) {
+  SetWindowTextW(Control(layout::PhaseLabel), Utf8ToWide(PhaseText(phase)).c_str());
+  SizeLabelToText(Control(layout::PhaseLabel));
   shownPhase_ = phase;
 }
 
-void TForm1::ShowCopyPanel(bool show) {
+void TProgressWindow::ShowCopyPanel(bool show) {
   if (show) {
     OpenCopyPanel(progress_.Read());
   } else {
@@ -267,7 +270,7 @@ void TForm1::ShowCopyPanel(bool show) {
   RepaintAll();
 }
 
-void TForm1::ShowDeletePanel(bool show) {
+void TProgressWindow::ShowDeletePanel(bool show) {
   if (show) {
     OpenDeletePanel(progress_.Read());
   } else {
@@ -277,37 +280,38 @@ void TForm1::ShowDeletePanel(bool show) {
   RepaintAll();
 }
 
-void TForm1::OpenCopyPanel(const TRunProgressState& state) {
-  SetGroupHeight(Form1::CopyGroupHeight);
-  SetFormHeight(Form1::CopyPanelHeight);
-  SendMessageW(Control(Form1::PB1), PBM_SETRANGE32, 0, std::max(state.Copy.FilesToCopy(), 0));
-  SendMessageW(Control(Form1::PB2), PBM_SETRANGE32, 0, DataBarMaximum);
+void TProgressWindow::OpenCopyPanel(const TRunProgressState& state) {
+  SetGroupHeight(layout::CopyGroupHeight);
+  SetWindowHeight(layout::CopyPanelHeight);
+  SendMessageW(Control(layout::FileCountBar), PBM_SETRANGE32, 0, std::max(state.Copy.FilesToCopy(), 0));
+  SendMessageW(Control(layout::DataSizeBar), PBM_SETRANGE32, 0, DataBarMaximum);
   TProgressValues values;
   values.Path = updates_.Pending().Path;
   values.FilesLeft = std::to_string(state.Copy.FilesToCopy());
   values.BytesLeft = FormatByteCount(state.Copy.BytesToCopy());
   updates_.ShowAll(values);
-  SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2, Form1::Edit3,
-                 Form1::PB1, Form1::PB2},
+  SetOwnVisible({layout::DataSizeLabel, layout::FilesLeftLabel, layout::BytesLeftLabel, layout::CurrentSizeLabel,
+                 layout::FilesLeftEdit, layout::BytesLeftEdit, layout::CurrentSizeEdit, layout::FileCountBar,
+                 layout::DataSizeBar},
                 true);
   ShowGroup(true);
 }
 
-void TForm1::OpenDeletePanel(const TRunProgressState& state) {
-  SetGroupHeight(Form1::DeleteGroupHeight);
-  SetFormHeight(Form1::DeletePanelHeight);
-  SendMessageW(Control(Form1::PB1), PBM_SETRANGE32, 0, std::max(state.FilesToDelete, 0));
-  SendMessageW(Control(Form1::PB1), PBM_SETPOS, 0, 0);
+void TProgressWindow::OpenDeletePanel(const TRunProgressState& state) {
+  SetGroupHeight(layout::DeleteGroupHeight);
+  SetWindowHeight(layout::DeletePanelHeight);
+  SendMessageW(Control(layout::FileCountBar), PBM_SETRANGE32, 0, std::max(state.FilesToDelete, 0));
+  SendMessageW(Control(layout::FileCountBar), PBM_SETPOS, 0, 0);
   updates_.Pending().FileBar = 0;
   updates_.Flush();
-  SetOwnVisible({Form1::Label3, Form1::Label4, Form1::Label5, Form1::Label6, Form1::Edit1, Form1::Edit2, Form1::Edit3,
-                 Form1::PB2},
+  SetOwnVisible({layout::DataSizeLabel, layout::FilesLeftLabel, layout::BytesLeftLabel, layout::CurrentSizeLabel,
+                 layout::FilesLeftEdit, layout::BytesLeftEdit, layout::CurrentSizeEdit, layout::DataSizeBar},
                 false);
-  SetOwnVisible({Form1::PB1}, true);
+  SetOwnVisible({layout::FileCountBar}, true);
   ShowGroup(true);
 }
 
-void TForm1::RefreshFromRun() {
+void TProgressWindow::RefreshFromRun() {
   if (window_ == nullptr) return;
   const TRunProgressState state = progress_.Read();
   const bool switched = state.PanelSwitches != shownPanelSwitches_;
@@ -334,17 +338,20 @@ void TForm1::RefreshFromRun() {
   updates_.Flush();
 }
 
-void TForm1::ShowProgress(const TProgressValues& values, unsigned fields) {
+void TProgressWindow::ShowProgress(const TProgressValues& values, unsigned fields) {
   const auto setText = [this](int id, const std::wstring& text) { SetWindowTextW(Control(id), text.c_str()); };
-  if (fields & PathField) setText(Form1::RmtDir, AnsiToWide(values.Path));
-  if (fields & FileBarField) SendMessageW(Control(Form1::PB1), PBM_SETPOS, static_cast<WPARAM>(values.FileBar), 0);
-  if (fields & DataBarField) SendMessageW(Control(Form1::PB2), PBM_SETPOS, static_cast<WPARAM>(values.DataBar), 0);
-  if (fields & FilesLeftField) setText(Form1::Edit1, AnsiToWide(values.FilesLeft));
-  if (fields & BytesLeftField) setText(Form1::Edit2, AnsiToWide(values.BytesLeft));
-  if (fields & CurrentSizeField) setText(Form1::Edit3, AnsiToWide(values.CurrentSize));
+  if (fields & PathField) setText(layout::PathEdit, AnsiToWide(values.Path));
+  const auto setBar = [this](int id, int32_t position) {
+    SendMessageW(Control(id), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  };
+  if (fields & FileBarField) setBar(layout::FileCountBar, values.FileBar);
+  if (fields & DataBarField) setBar(layout::DataSizeBar, values.DataBar);
+  if (fields & FilesLeftField) setText(layout::FilesLeftEdit, AnsiToWide(values.FilesLeft));
+  if (fields & BytesLeftField) setText(layout::BytesLeftEdit, AnsiToWide(values.BytesLeft));
+  if (fields & CurrentSizeField) setText(layout::CurrentSizeEdit, AnsiToWide(values.CurrentSize));
 }
 
-void TForm1::StartRun() {
+void TProgressWindow::StartRun() {
   Sync.AwaitStart = [this] { return startGate_.Wait(); };
   // A window that goes before the start stops the scan at its next folder: nobody waits for it.
   Sync.Stopped = [this] { return startGate_.Cancelled(); };
@@ -365,10 +372,10 @@ void TForm1::StartRun() {
   }
 }
 
-void TForm1::StartTimerTimer() {
+void TProgressWindow::OnStartTimer() {
   KillTimer(window_, kStartTimerId);
-  if (state_ != TFormState::Waiting) return;
-  state_ = TFormState::Running;
+  if (state_ != TWindowState::Waiting) return;
+  state_ = TWindowState::Running;
   SetTimer(window_, kRefreshTimerId, kRefreshIntervalMs, nullptr);
   startGate_.Open();
   // A run that ended before this (its scan failed, or its thread never started) posted its end
@@ -376,7 +383,7 @@ void TForm1::StartTimerTimer() {
   if (runDone_) PostMessageW(window_, kRunEndedMessage, 0, 0);
 }
 
-void TForm1::RunEnded() {
+void TProgressWindow::RunEnded() {
   if (runThread_.joinable()) runThread_.join();
   KillTimer(window_, kRefreshTimerId);
   if (runError_) {
@@ -384,17 +391,17 @@ void TForm1::RunEnded() {
     // exit code holds whatever arrives while the box is open, and the window stays until it closes.
     exitCode_ = ExitStartNetwork;
     RefreshFromRun();
-    ShowErrorNow(std::exchange(runError_, nullptr), TFormState::RunErrorShown);
+    ShowErrorNow(std::exchange(runError_, nullptr), TWindowState::RunErrorShown);
   } else {
     exitCode_ = runExitCode_;
   }
-  if (state_ == TFormState::Running) state_ = TFormState::Finished;
-  DestroyForm(TEnding::EndLoop);
+  if (state_ == TWindowState::Running) state_ = TWindowState::Finished;
+  DestroyOnce(TEnding::EndLoop);
 }
 
-void TForm1::WaitForRun() noexcept { (void)WaitForRunEnd(INFINITE); }
+void TProgressWindow::WaitForRun() noexcept { (void)WaitForRunEnd(INFINITE); }
 
-bool TForm1::WaitForRunEnd(unsigned long timeoutMs) noexcept {
+bool TProgressWindow::WaitForRunEnd(unsigned long timeoutMs) noexcept {
   if (!runThread_.joinable()) return true;
   // The run may be sending to this thread's window (the hide): answer while waiting.
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
@@ -408,8 +415,8 @@ bool TForm1::WaitForRunEnd(unsigned long timeoutMs) noexcept {
   return true;
 }
 
-void TForm1::ShowErrorNow(std::exception_ptr error, TFormState whileShown) noexcept {
-  const TFormState before = state_;
+void TProgressWindow::ShowErrorNow(std::exception_ptr error, TWindowState whileShown) noexcept {
+  const TWindowState before = state_;
   state_ = whileShown;
   try {
     ShowErrorBox(ErrorBoxText(error));
@@ -420,22 +427,22 @@ void TForm1::ShowErrorNow(std::exception_ptr error, TFormState whileShown) noexc
   if (state_ == whileShown) state_ = before;
 }
 
-void TForm1::CancelStart() {
-  state_ = TFormState::Finished;
+void TProgressWindow::CancelStart() {
+  state_ = TWindowState::Finished;
   startGate_.Cancel();
   if (window_ != nullptr) KillTimer(window_, kStartTimerId);
 }
 
-void TForm1::FooterLinkClick() {
+void TProgressWindow::OnFooterLinkClick() {
   if (webAddress_.empty()) return;
   ShellExecuteW(window_, L"open", webAddress_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-bool TForm1::RunGoesOn() const noexcept {
-  return state_ == TFormState::Running || state_ == TFormState::RunErrorShown;
+bool TProgressWindow::RunGoesOn() const noexcept {
+  return state_ == TWindowState::Running || state_ == TWindowState::RunErrorShown;
 }
 
-void TForm1::HandleError(std::exception_ptr error) noexcept {
+void TProgressWindow::HandleError(std::exception_ptr error) noexcept {
   if (RunGoesOn()) {
     // The run's next step raises it, and the run ends as for its own errors.
     progress_.Fail(error);
@@ -444,20 +451,20 @@ void TForm1::HandleError(std::exception_ptr error) noexcept {
   // Set before the box: a close while it is open ends the loop with this code.
   exitCode_ = ExitStartNetwork;
   // The box runs a message loop of its own, in which the start timer would still fire.
-  if (state_ == TFormState::Waiting) CancelStart();
-  ShowErrorNow(error, TFormState::ErrorShown);
-  if (window_ != nullptr && state_ != TFormState::Closing && state_ != TFormState::Discarded)
-    DestroyForm(TEnding::EndLoop);
-  else if (state_ != TFormState::Discarded)
+  if (state_ == TWindowState::Waiting) CancelStart();
+  ShowErrorNow(error, TWindowState::ErrorShown);
+  if (window_ != nullptr && state_ != TWindowState::Closing && state_ != TWindowState::Discarded)
+    DestroyOnce(TEnding::EndLoop);
+  else if (state_ != TWindowState::Discarded)
     PostQuitMessage(exitCode_);
 }
 
-LRESULT TForm1::MessageFailed(UINT, std::exception_ptr error) noexcept {
+LRESULT TProgressWindow::MessageFailed(UINT, std::exception_ptr error) noexcept {
   HandleError(error);
   return 0;
 }
 
-LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TProgressWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   std::optional<LRESULT> result;
   switch (message) {
     case WM_TIMER: result = OnTimer(wParam); break;
@@ -469,16 +476,16 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ShowWindow(window_, SW_HIDE);
       return 0;
     case kRunEndedMessage:
-      if (state_ == TFormState::Running && runDone_) RunEnded();
+      if (state_ == TWindowState::Running && runDone_) RunEnded();
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == Form1::URLLabel1 && HIWORD(wParam) == STN_CLICKED) {
-        FooterLinkClick();
+      if (LOWORD(wParam) == layout::FooterLink && HIWORD(wParam) == STN_CLICKED) {
+        OnFooterLinkClick();
         return 0;
       }
       break;
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(wParam) == Control(Form1::URLLabel1) && !webAddress_.empty()) {
+      if (reinterpret_cast<HWND>(wParam) == Control(layout::FooterLink) && !webAddress_.empty()) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         return TRUE;
       }
@@ -491,7 +498,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // Closing does not interrupt a run, nor take the window from under its error box: the program
       // ends when the run hands over or the user has read the error.
-      if (state_ == TFormState::Waiting || state_ == TFormState::Finished) DestroyForm(TEnding::EndLoop);
+      if (state_ == TWindowState::Waiting || state_ == TWindowState::Finished) DestroyOnce(TEnding::EndLoop);
       return 0;
     case WM_DESTROY: return OnDestroy();
     default: break;
@@ -499,9 +506,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return result ? *result : DefWindowProcW(window_, message, wParam, lParam);
 }
 
-std::optional<LRESULT> TForm1::OnTimer(WPARAM timerId) {
+std::optional<LRESULT> TProgressWindow::OnTimer(WPARAM timerId) {
   if (timerId == kStartTimerId) {
-    StartTimerTimer();
+    OnStartTimer();
     return 0;
   }
   if (timerId == kRefreshTimerId) {
@@ -511,9 +518,9 @@ std::optional<LRESULT> TForm1::OnTimer(WPARAM timerId) {
   return std::nullopt;
 }
 
-std::optional<LRESULT> TForm1::OnColorStatic(HDC dc, HWND control) const noexcept {
+std::optional<LRESULT> TProgressWindow::OnColorStatic(HDC dc, HWND control) const noexcept {
   const int id = GetDlgCtrlID(control);
-  if (id == Form1::URLLabel1) {
+  if (id == layout::FooterLink) {
     SetTextColor(dc, RGB(0, 0, 255));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
@@ -527,7 +534,7 @@ std::optional<LRESULT> TForm1::OnColorStatic(HDC dc, HWND control) const noexcep
   return std::nullopt;
 }
 
-std::optional<LRESULT> TForm1::OnQueryEndSession() {
+std::optional<LRESULT> TProgressWindow::OnQueryEndSession() {
   // A logoff or shutdown during a run waits until the copies under way have ended; the run stops
   // handing out files, changes nothing more and starts nothing, so the process ends soon after and
   // the next start finds the mirror marked unfinished.
@@ -538,7 +545,7 @@ std::optional<LRESULT> TForm1::OnQueryEndSession() {
   return FALSE;
 }
 
-LRESULT TForm1::OnEndSession(bool ending) {
+LRESULT TProgressWindow::OnEndSession(bool ending) {
   // The session ends now (the user chose so, or it was never held back): the process may be ended
   // as soon as this returns, so the run is stopped and its workers joined first.
   if (ending && runThread_.joinable()) {
@@ -549,15 +556,15 @@ LRESULT TForm1::OnEndSession(bool ending) {
   return 0;
 }
 
-LRESULT TForm1::OnDestroy() {
+LRESULT TProgressWindow::OnDestroy() {
   // A window that held the session's end back no longer does; without a reason this does nothing.
   (void)ShutdownBlockReasonDestroy(window_);
   startGate_.Cancel();
   KillTimer(window_, kStartTimerId);
   KillTimer(window_, kRefreshTimerId);
   // Destroyed by its owner, the window ends no message loop; otherwise its end ends the loop.
-  if (state_ != TFormState::Discarded) {
-    state_ = TFormState::Closing;
+  if (state_ != TWindowState::Discarded) {
+    state_ = TWindowState::Closing;
     PostQuitMessage(exitCode_);
   }
   return 0;
@@ -571,7 +578,7 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   TWinClientLauncher launcher(state, useErrorLevel);
   TWinSystemText text;
   TRestartManagerHolders holders;
-  TForm1 form({lister, files, environment, launcher, &text, &holders});
+  TProgressWindow form({lister, files, environment, launcher, &text, &holders});
   form.Sync.LocalRoot = std::move(setup.LocalDir);
   form.Sync.NetworkRoot = std::move(setup.NetworkDir);
   form.Sync.AppCommand = std::move(setup.AppCommand);

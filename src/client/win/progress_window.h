@@ -1,5 +1,5 @@
 #pragma once
-// The progress window TForm1: a small window with the phase text and the path being handled that
+// The progress window: a small window with the phase text and the path being handled that
 // grows into a panel with two progress bars and three counters while files are copied, and into a
 // smaller panel with one bar while surplus files are deleted. Shown, it starts the synchronisation
 // run on a thread of its own at once; the run's scan, which only reads, goes ahead, and the start
@@ -26,16 +26,16 @@
 #include "ui/win/designed_window.h"
 #include "ui/win/point_font.h"
 
-class TForm1 final : private IProgressSink {
+class TProgressWindow final : private IProgressSink {
   // Before Sync, which publishes into it.
   TRunProgress progress_;
 
 public:
-  explicit TForm1(const TSyncServices& services);
+  explicit TProgressWindow(const TSyncServices& services);
   // Waits for a run that is still going on, then destroys the window.
-  ~TForm1() override;
-  TForm1(const TForm1&) = delete;
-  TForm1& operator=(const TForm1&) = delete;
+  ~TProgressWindow() override;
+  TProgressWindow(const TProgressWindow&) = delete;
+  TProgressWindow& operator=(const TProgressWindow&) = delete;
 
   // The run with its inputs (LocalRoot, NetworkRoot, AppCommand, RequiredStamp, SkipList), its
   // snapshot and its counters. Set the inputs before Show; while the run goes on it belongs to the
@@ -84,7 +84,7 @@ private:
   // The window's life, in the order it goes through the states. An error box is open in
   // RunErrorShown (the run's own error, after its end) and ErrorShown (one raised on the window's
   // thread outside a run).
-  enum class TFormState {
+  enum class TWindowState {
     Waiting,        // the start timer has not fired: only the run's scan may be going on
     Running,        // from the start of the run until its end has been shown
     RunErrorShown,
@@ -105,21 +105,21 @@ private:
   LRESULT OnEndSession(bool ending);
   LRESULT OnDestroy();
   // The one place that destroys the window; nothing happens once it is going.
-  void DestroyForm(TEnding ending) noexcept;
+  void DestroyOnce(TEnding ending) noexcept;
   [[nodiscard]] bool RunGoesOn() const noexcept;
   void CreateFonts();
-  [[nodiscard]] HFONT FontOf(Form1::TControlKind kind) const noexcept;
+  [[nodiscard]] HFONT FontOf(ProgressLayout::TControlKind kind) const noexcept;
   [[nodiscard]] bool CreateControls();
-  // Starts the run's thread: its scan begins at once, the rest once StartTimerTimer opens the gate.
+  // Starts the run's thread: its scan begins at once, the rest once OnStartTimer opens the gate.
   void StartRun();
-  void StartTimerTimer();
+  void OnStartTimer();
   // The run's thread has ended: shows its error, if any, and closes the window with the exit code.
   void RunEnded();
-  void FooterLinkClick();
+  void OnFooterLinkClick();
   // The start timer has not fired yet: it never will, and the run ends after its scan.
   void CancelStart();
   // Shows the error in the application's error box and waits for the user, in the given state.
-  void ShowErrorNow(std::exception_ptr error, TFormState whileShown) noexcept;
+  void ShowErrorNow(std::exception_ptr error, TWindowState whileShown) noexcept;
   void ShowProgress(const TProgressValues& values, unsigned fields) override;
   // Waits for the run's thread while answering the messages it sends.
   void WaitForRun() noexcept;
@@ -128,7 +128,7 @@ private:
   void OpenCopyPanel(const TRunProgressState& state);
   void OpenDeletePanel(const TRunProgressState& state);
   [[nodiscard]] int Scale(int pixels) const noexcept;
-  void SetFormHeight(int designHeight);
+  void SetWindowHeight(int designHeight);
   void SetGroupHeight(int designHeight);
   // Shows or hides the group box with what it holds, each control as its own flag says.
   void ShowGroup(bool show);
@@ -140,7 +140,7 @@ private:
   // Written on the window's thread, read by the run's thread when it asks the window to refresh or
   // to hide.
   std::atomic<HWND> window_{nullptr};
-  int dpi_ = Form1::DesignDpi;
+  int dpi_ = ProgressLayout::DesignDpi;
   TFontHandle font_;
   TFontHandle boldFont_;
   TFontHandle counterFont_;
@@ -150,8 +150,8 @@ private:
   TSyncPanel shownPanel_ = TSyncPanel::None;
   uint32_t shownPanelSwitches_ = 0;
   std::wstring webAddress_;  // empty: no link
-  std::array<bool, Form1::URLLabel1 - Form1::Label1 + 1> ownVisible_{};
-  TFormState state_ = TFormState::Waiting;
+  std::array<bool, ProgressLayout::FooterLink - ProgressLayout::PhaseLabel + 1> ownVisible_{};
+  TWindowState state_ = TWindowState::Waiting;
   int exitCode_ = 0;
   TRunStartGate startGate_;
   std::thread runThread_;

@@ -1,29 +1,29 @@
 #pragma once
-// The progress window's design: its controls by their design names (the ids are also how UI
+// The progress window's design: its controls by their roles (the ids are also how UI
 // automation finds them), places and sizes in pixels as designed at 96 DPI, texts and the window
 // heights of its three states.
 #include <span>
 
-namespace Form1 {
+namespace ProgressLayout {
 
 inline constexpr wchar_t ClassName[] = L"TForm1";
 inline constexpr char Caption[] = "KvelaClient v1.0";  // UTF-8
 
-inline constexpr int Label1 = 2001;
-inline constexpr int RmtDir = 2002;
-inline constexpr int Grp = 2003;
-inline constexpr int Label2 = 2004;
-inline constexpr int PB1 = 2005;
-inline constexpr int Label3 = 2006;
-inline constexpr int PB2 = 2007;
-inline constexpr int Label4 = 2008;
-inline constexpr int Edit1 = 2009;
-inline constexpr int Label5 = 2010;
-inline constexpr int Edit2 = 2011;
-inline constexpr int Label6 = 2012;
-inline constexpr int Edit3 = 2013;
-inline constexpr int Label7 = 2014;
-inline constexpr int URLLabel1 = 2015;
+inline constexpr int PhaseLabel = 2001;
+inline constexpr int PathEdit = 2002;
+inline constexpr int PanelGroup = 2003;
+inline constexpr int FileCountLabel = 2004;
+inline constexpr int FileCountBar = 2005;
+inline constexpr int DataSizeLabel = 2006;
+inline constexpr int DataSizeBar = 2007;
+inline constexpr int FilesLeftLabel = 2008;
+inline constexpr int FilesLeftEdit = 2009;
+inline constexpr int BytesLeftLabel = 2010;
+inline constexpr int BytesLeftEdit = 2011;
+inline constexpr int CurrentSizeLabel = 2012;
+inline constexpr int CurrentSizeEdit = 2013;
+inline constexpr int CopyrightLabel = 2014;
+inline constexpr int FooterLink = 2015;
 
 inline constexpr int DesignDpi = 96;
 inline constexpr int ClientWidth = 757;
@@ -43,7 +43,7 @@ enum class TControlKind { Label, BoldLabel, Edit, CounterEdit, Group, ProgressBa
 struct TControlDesign {
   int Id;
   TControlKind Kind;
-  bool InGroup;       // placed in Grp: Left and Top count from the group box's corner
+  bool InGroup;       // placed in PanelGroup: Left and Top count from the group box's corner
   int Left, Top;
   int Width, Height;  // 0 × 0: a label sized to its text
   const char* Text;   // UTF-8; empty where the window fills it in
@@ -53,4 +53,4 @@ struct TControlDesign {
 // In creation order: the group box before what it holds.
 [[nodiscard]] std::span<const TControlDesign> Controls() noexcept;
 
-}  // namespace Form1
+}  // namespace ProgressLayout

@@ -113,7 +113,7 @@ struct FormWorld {
   FakeClientEnvironment env;
   NoFiles files;
   FakeClientLauncher launcher;
-  TForm1 form{{tree, files, env, launcher}};
+  TProgressWindow form{{tree, files, env, launcher}};
 };
 
 TEST(FooterLinkTest, WebAddressIsABlueUnderlinedLinkThatTheShellOpens) {
@@ -127,8 +127,8 @@ TEST(FooterLinkTest, WebAddressIsABlueUnderlinedLinkThatTheShellOpens) {
   ASSERT_TRUE(w.form.Create());
   const HWND form = w.form.Handle();
   ShowWindow(form, SW_SHOWNOACTIVATE);
-  const HWND link = GetDlgItem(form, Form1::URLLabel1);
-  const HWND notice = GetDlgItem(form, Form1::Label7);
+  const HWND link = GetDlgItem(form, ProgressLayout::FooterLink);
+  const HWND notice = GetDlgItem(form, ProgressLayout::CopyrightLabel);
 
   EXPECT_TRUE(IsWindowVisible(link));
   EXPECT_EQ(WindowText(link), Utf8ToWide(kAddress));
@@ -171,7 +171,7 @@ TEST(FooterLinkTest, NoLinkForAnAddressThatIsNotAWebPage) {
     w.form.FooterUrl = address;
     ASSERT_TRUE(w.form.Create());
     ShowWindow(w.form.Handle(), SW_SHOWNOACTIVATE);
-    const HWND link = GetDlgItem(w.form.Handle(), Form1::URLLabel1);
+    const HWND link = GetDlgItem(w.form.Handle(), ProgressLayout::FooterLink);
     EXPECT_FALSE(IsWindowVisible(link));
     EXPECT_EQ(WindowText(link), L"");
   }

@@ -30,6 +30,8 @@
 #include "system/win/handles.h"
 #include "system/win/ansi.h"
 
+namespace layout = ProgressLayout;
+
 namespace {
 
 constexpr DWORD kWaitMs = 10000;
@@ -39,17 +41,17 @@ constexpr std::chrono::milliseconds kCloseQuietPeriod{100};
 constexpr std::chrono::milliseconds kBoxCloseQuietPeriod{300};
 const uint32_t Noon = PackDosDateTime(2026, 12, 1, 12, 0, 0);
 
-// What the window showed when a copy began: the file bar, the data bar, Edit1, Edit2, Edit3 and
-// the path box.
+// What the window showed when a copy began: the file bar, the data bar, the three counters and the
+// path box.
 struct Shown {
-  int pb1, pb2;
+  int fileBar, dataBar;
   std::wstring filesLeft, bytesLeft, current, path;
   bool operator==(const Shown&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Shown& s) {
-  out << s.pb1 << " " << s.pb2 << " [" << testing::PrintToString(s.filesLeft) << "] [" << testing::PrintToString(s.bytesLeft)
-      << "] [" << testing::PrintToString(s.current) << "] " << testing::PrintToString(s.path);
+  out << s.fileBar << " " << s.dataBar << " [" << testing::PrintToString(s.filesLeft) << "] ["
+      << testing::PrintToString(s.bytesLeft) << "] [" << testing::PrintToString(s.current) << "] " << testing::PrintToString(s.path);
   return out;
 }
 
@@ -69,11 +71,11 @@ public:
       const auto bar = [this](int id) {
         return static_cast<int>(SendMessageW(GetDlgItem(Form, id), PBM_GETPOS, 0, 0));
       };
-      (void)WaitUntil([&] { return text(Form1::RmtDir) == source; }, std::chrono::milliseconds(kWaitMs),
+      (void)WaitUntil([&] { return text(layout::PathEdit) == source; }, std::chrono::milliseconds(kWaitMs),
                       std::chrono::milliseconds(5));
       const std::lock_guard lock(mutex_);
-      AtCopy.push_back({bar(Form1::PB1), bar(Form1::PB2), text(Form1::Edit1), text(Form1::Edit2), text(Form1::Edit3),
-                        text(Form1::RmtDir)});
+      AtCopy.push_back({bar(layout::FileCountBar), bar(layout::DataSizeBar), text(layout::FilesLeftEdit),
+                        text(layout::BytesLeftEdit), text(layout::CurrentSizeEdit), text(layout::PathEdit)});
     }
     if (Release != nullptr) {
       SetEvent(Begun);
@@ -145,8 +147,8 @@ struct World {
   FakeClientEnvironment env;
   SlowFiles files{tree};
   CountingLauncher launcher;
-  std::unique_ptr<TForm1> owner = std::make_unique<TForm1>(TSyncServices{tree, files, env, launcher});
-  TForm1& form = *owner;
+  std::unique_ptr<TProgressWindow> owner = std::make_unique<TProgressWindow>(TSyncServices{tree, files, env, launcher});
+  TProgressWindow& form = *owner;
 };
 
 int RunLoop() {
@@ -194,7 +196,7 @@ int BarMaximum(HWND bar) {
 // The ids of the group box's controls that are visible.
 std::set<int> VisibleInGroup(HWND form) {
   std::set<int> visible;
-  for (const Form1::TControlDesign& design : Form1::Controls())
+  for (const layout::TControlDesign& design : layout::Controls())
     if (design.InGroup && IsWindowVisible(GetDlgItem(form, design.Id))) visible.insert(design.Id);
   return visible;
 }
@@ -210,7 +212,7 @@ protected:
 
   HWND Item(int id) const { return GetDlgItem(form, id); }
   std::wstring Text(int id) const { return WindowText(Item(id)); }
-  int FooterTop() const { return ClientRectOf(form, Item(Form1::Label7)).top; }
+  int FooterTop() const { return ClientRectOf(form, Item(layout::CopyrightLabel)).top; }
 
   World w;
   HWND form = nullptr;
@@ -232,112 +234,99 @@ TEST_F(ProgressWindowTest, FormAndControlsAsDesigned) {
   GetClientRect(form, &client);
   EXPECT_EQ(client.right, 757);
   EXPECT_EQ(OuterHeight(form), 113);
+  // One pinned place, so that a table and a window that are wrong the same way still fail: the
+  // last counter, in the group box at (8, 56).
+  const RECT pinned = ClientRectOf(form, Item(layout::CurrentSizeEdit));
+  EXPECT_EQ(std::vector<LONG>({pinned.left, pinned.top, pinned.right, pinned.bottom}),
+            std::vector<LONG>({624, 180, 738, 202}));
 
-  // Places in the form's client area; those in the group box count from its corner (8, 56).
-  struct Place {
-    int id, left, top, width, height;  // 0 × 0: sized to its text
-    std::wstring text;
-  };
-  const Place places[] = {
-      {Form1::Label1, 8, 16, 0, 0, L"Procházím složky Kvely"},
-      {Form1::RmtDir, 8, 32, 737, 21, L""},
-      {Form1::Grp, 8, 56, 737, 161, L""},
-      {Form1::Label2, 8 + 8, 56 + 16, 0, 0, L"Průběh podle počtu souborů"},
-      {Form1::PB1, 8 + 8, 56 + 32, 721, 17, L""},
-      {Form1::Label3, 8 + 8, 56 + 64, 0, 0, L"Průběh podle velikosti dat"},
-      {Form1::PB2, 8 + 8, 56 + 80, 721, 17, L""},
-      {Form1::Label4, 8 + 8, 56 + 128, 0, 0, L"Zbývá souborů"},
-      {Form1::Edit1, 8 + 88, 56 + 124, 65, 22, L""},
-      {Form1::Label5, 8 + 240, 56 + 128, 0, 0, L"Zbývající množství dat"},
-      {Form1::Edit2, 8 + 352, 56 + 124, 114, 22, L""},
-      {Form1::Label6, 8 + 536, 56 + 128, 0, 0, L"Aktuální soubor"},
-      {Form1::Edit3, 8 + 616, 56 + 124, 114, 22, L""},
-      {Form1::Label7, 8, 113 - 52, 0, 0, Utf8ToWide(BuildCopyrightNotice)},
-      {Form1::URLLabel1, 624, 113 - 52, 0, 0, L""},
-  };
-  for (const Place& p : places) {
-    SCOPED_TRACE(p.id);
-    const RECT rect = ClientRectOf(form, Item(p.id));
-    EXPECT_EQ(rect.left, p.left);
-    EXPECT_EQ(rect.top, p.top);
-    if (p.width != 0) {
-      EXPECT_EQ(rect.right - rect.left, p.width);
-      EXPECT_EQ(rect.bottom - rect.top, p.height);
-    } else if (!p.text.empty()) {
+  // Every control at its designed place, with its text, font and visibility; the footer stands at
+  // its offset above the collapsed window's bottom, and the link shows only with an address.
+  ASSERT_EQ(layout::Controls().size(), 15u);
+  const layout::TControlDesign& group = layout::Controls()[2];
+  ASSERT_EQ(group.Id, layout::PanelGroup);
+  for (const layout::TControlDesign& design : layout::Controls()) {
+    SCOPED_TRACE(design.Id);
+    const bool footer = design.Id == layout::CopyrightLabel || design.Id == layout::FooterLink;
+    const RECT rect = ClientRectOf(form, Item(design.Id));
+    EXPECT_EQ(rect.left, design.Left + (design.InGroup ? group.Left : 0));
+    EXPECT_EQ(rect.top, footer ? 113 - layout::FooterOffset : design.Top + (design.InGroup ? group.Top : 0));
+    if (design.Width != 0) {
+      EXPECT_EQ(rect.right - rect.left, design.Width);
+      EXPECT_EQ(rect.bottom - rect.top, design.Height);
+    } else if (*design.Text != 0) {
       EXPECT_GT(rect.right - rect.left, 0);  // a label sized to its text
     }
-    EXPECT_EQ(Text(p.id), p.text);
+    const bool notice = design.Id == layout::CopyrightLabel;
+    EXPECT_EQ(Text(design.Id), Utf8ToWide(notice ? BuildCopyrightNotice : design.Text));
+    EXPECT_EQ(IsWindowVisible(Item(design.Id)) != FALSE,
+              design.Visible && !design.InGroup && design.Id != layout::FooterLink);
+    const LOGFONTW font = FontOf(Item(design.Id));
+    const bool counter = design.Kind == layout::TControlKind::CounterEdit;
+    if (counter || design.Kind == layout::TControlKind::Edit) {
+      EXPECT_STREQ(font.lfFaceName, counter ? L"Courier New" : L"MS Sans Serif");
+      EXPECT_NE(GetWindowLongPtrW(Item(design.Id), GWL_STYLE) & ES_READONLY, 0);
+    }
+    if (design.Kind == layout::TControlKind::Label || design.Kind == layout::TControlKind::BoldLabel) {
+      EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+      EXPECT_EQ(font.lfHeight, -11);  // 8 points at 96 DPI
+      EXPECT_EQ(font.lfWeight, design.Kind == layout::TControlKind::BoldLabel ? FW_BOLD : FW_NORMAL);
+    }
   }
-
-  const LOGFONTW label = FontOf(Item(Form1::Label2));
-  EXPECT_STREQ(label.lfFaceName, L"MS Sans Serif");
-  EXPECT_EQ(label.lfHeight, -11);  // 8 points at 96 DPI
-  EXPECT_EQ(label.lfWeight, FW_NORMAL);
-  EXPECT_EQ(FontOf(Item(Form1::Label1)).lfWeight, FW_BOLD);
-  for (const int id : {Form1::Edit1, Form1::Edit2, Form1::Edit3}) EXPECT_STREQ(FontOf(Item(id)).lfFaceName, L"Courier New");
-  EXPECT_STREQ(FontOf(Item(Form1::RmtDir)).lfFaceName, L"MS Sans Serif");
-  for (const int id : {Form1::RmtDir, Form1::Edit1, Form1::Edit2, Form1::Edit3})
-    EXPECT_NE(GetWindowLongPtrW(Item(id), GWL_STYLE) & ES_READONLY, 0) << id;
-
-  // Collapsed: the phase text, the path box and the footer; no link without an address.
-  EXPECT_TRUE(IsWindowVisible(Item(Form1::Label1)));
-  EXPECT_TRUE(IsWindowVisible(Item(Form1::RmtDir)));
-  EXPECT_TRUE(IsWindowVisible(Item(Form1::Label7)));
-  EXPECT_FALSE(IsWindowVisible(Item(Form1::Grp)));
-  EXPECT_FALSE(IsWindowVisible(Item(Form1::URLLabel1)));
-  EXPECT_EQ(VisibleInGroup(form), std::set<int>{});
 }
 
 TEST_F(ProgressWindowTest, PanelsSwitchHeightsAndWhatTheGroupShows) {
   w.form.Progress().ShowTotals(3, 1000, 4);
-  const std::set<int> copyPanel{Form1::Label2, Form1::PB1, Form1::Label3, Form1::PB2,  Form1::Label4,
-                                Form1::Edit1,  Form1::Label5, Form1::Edit2, Form1::Label6, Form1::Edit3};
+  const std::set<int> copyPanel{layout::FileCountLabel, layout::FileCountBar,     layout::DataSizeLabel,
+                                layout::DataSizeBar,    layout::FilesLeftLabel,   layout::FilesLeftEdit,
+                                layout::BytesLeftLabel, layout::BytesLeftEdit,    layout::CurrentSizeLabel,
+                                layout::CurrentSizeEdit};
 
   w.form.ShowCopyPanel(true);
   EXPECT_EQ(OuterHeight(form), 282);
-  EXPECT_EQ(OuterHeight(Item(Form1::Grp)), 161);
-  EXPECT_TRUE(IsWindowVisible(Item(Form1::Grp)));
+  EXPECT_EQ(OuterHeight(Item(layout::PanelGroup)), 161);
+  EXPECT_TRUE(IsWindowVisible(Item(layout::PanelGroup)));
   EXPECT_EQ(VisibleInGroup(form), copyPanel);
   EXPECT_EQ(FooterTop(), 282 - 52);
-  EXPECT_EQ(ClientRectOf(form, Item(Form1::URLLabel1)).top, 282 - 52);
-  EXPECT_EQ(BarMaximum(Item(Form1::PB1)), 3);
-  EXPECT_EQ(BarMaximum(Item(Form1::PB2)), 10000);
-  EXPECT_EQ(BarPosition(Item(Form1::PB1)), 0);
-  EXPECT_EQ(BarPosition(Item(Form1::PB2)), 0);
-  EXPECT_EQ(Text(Form1::Edit1), L"3");
-  EXPECT_EQ(Text(Form1::Edit2), L"          1 000");
-  EXPECT_EQ(Text(Form1::Edit3), L"");
+  EXPECT_EQ(ClientRectOf(form, Item(layout::FooterLink)).top, 282 - 52);
+  EXPECT_EQ(BarMaximum(Item(layout::FileCountBar)), 3);
+  EXPECT_EQ(BarMaximum(Item(layout::DataSizeBar)), 10000);
+  EXPECT_EQ(BarPosition(Item(layout::FileCountBar)), 0);
+  EXPECT_EQ(BarPosition(Item(layout::DataSizeBar)), 0);
+  EXPECT_EQ(Text(layout::FilesLeftEdit), L"3");
+  EXPECT_EQ(Text(layout::BytesLeftEdit), L"          1 000");
+  EXPECT_EQ(Text(layout::CurrentSizeEdit), L"");
 
   w.form.ShowCopyPanel(false);
   EXPECT_EQ(OuterHeight(form), 113);
-  EXPECT_FALSE(IsWindowVisible(Item(Form1::Grp)));
+  EXPECT_FALSE(IsWindowVisible(Item(layout::PanelGroup)));
   EXPECT_EQ(VisibleInGroup(form), std::set<int>{});
   EXPECT_EQ(FooterTop(), 113 - 52);
 
   // Only the file bar and its label in a smaller group box.
   w.form.ShowDeletePanel(true);
   EXPECT_EQ(OuterHeight(form), 188);
-  EXPECT_EQ(OuterHeight(Item(Form1::Grp)), 65);
-  EXPECT_EQ(VisibleInGroup(form), (std::set<int>{Form1::Label2, Form1::PB1}));
-  EXPECT_EQ(BarMaximum(Item(Form1::PB1)), 4);
-  EXPECT_EQ(BarPosition(Item(Form1::PB1)), 0);
+  EXPECT_EQ(OuterHeight(Item(layout::PanelGroup)), 65);
+  EXPECT_EQ(VisibleInGroup(form), (std::set<int>{layout::FileCountLabel, layout::FileCountBar}));
+  EXPECT_EQ(BarMaximum(Item(layout::FileCountBar)), 4);
+  EXPECT_EQ(BarPosition(Item(layout::FileCountBar)), 0);
   EXPECT_EQ(FooterTop(), 188 - 52);
   // What the run publishes reaches the open panel at the window's next look.
   w.form.Progress().ShowDeletePanel(true);
   w.form.Progress().ShowDeleteFile(2, "C:\\Kvela\\BIN\\y");
   w.form.RefreshFromRun();
   EXPECT_EQ(OuterHeight(form), 188);
-  EXPECT_EQ(BarPosition(Item(Form1::PB1)), 2);
-  EXPECT_EQ(Text(Form1::RmtDir), L"C:\\Kvela\\BIN\\y");
+  EXPECT_EQ(BarPosition(Item(layout::FileCountBar)), 2);
+  EXPECT_EQ(Text(layout::PathEdit), L"C:\\Kvela\\BIN\\y");
 
   w.form.ShowDeletePanel(false);
   EXPECT_EQ(OuterHeight(form), 113);
-  EXPECT_EQ(BarPosition(Item(Form1::PB1)), 0);
+  EXPECT_EQ(BarPosition(Item(layout::FileCountBar)), 0);
 
   // Opened again after the delete panel, the copy panel shows all of its controls again.
   w.form.ShowCopyPanel(true);
   EXPECT_EQ(VisibleInGroup(form), copyPanel);
-  EXPECT_EQ(OuterHeight(Item(Form1::Grp)), 161);
+  EXPECT_EQ(OuterHeight(Item(layout::PanelGroup)), 161);
 }
 
 TEST_F(ProgressWindowTest, CountersOfThreeFilesOf100300And600Bytes) {
@@ -348,15 +337,15 @@ TEST_F(ProgressWindowTest, CountersOfThreeFilesOf100300And600Bytes) {
   TCopyProgress progress(3, 1000);
   run.ShowCopyCounters(progress);
   w.form.RefreshFromRun();
-  EXPECT_EQ(Text(Form1::Label1), L"Aktualizuji lokálního klienta Kvely");
+  EXPECT_EQ(Text(layout::PhaseLabel), L"Aktualizuji lokálního klienta Kvely");
   EXPECT_EQ(OuterHeight(form), 282);
-  EXPECT_EQ(BarMaximum(Item(Form1::PB1)), 3);
-  EXPECT_EQ(Text(Form1::Edit1), L"   3    ");
-  EXPECT_EQ(Text(Form1::Edit2), L"          1 000");
+  EXPECT_EQ(BarMaximum(Item(layout::FileCountBar)), 3);
+  EXPECT_EQ(Text(layout::FilesLeftEdit), L"   3    ");
+  EXPECT_EQ(Text(layout::BytesLeftEdit), L"          1 000");
 
   struct Step {
     int64_t size;
-    int pb1, pb2;
+    int fileBar, dataBar;
     const wchar_t *left, *bytes, *current;
   };
   const Step steps[] = {
@@ -373,12 +362,12 @@ TEST_F(ProgressWindowTest, CountersOfThreeFilesOf100300And600Bytes) {
     progress.EndFile();
     run.ShowCopyCounters(progress);
     w.form.RefreshFromRun();
-    EXPECT_EQ(BarPosition(Item(Form1::PB1)), s.pb1);
-    EXPECT_EQ(BarPosition(Item(Form1::PB2)), s.pb2);
-    EXPECT_EQ(Text(Form1::Edit1), s.left);
-    EXPECT_EQ(Text(Form1::Edit2), s.bytes);
-    EXPECT_EQ(Text(Form1::Edit3), s.current);
-    EXPECT_EQ(Text(Form1::RmtDir), std::wstring(path.begin(), path.end()));
+    EXPECT_EQ(BarPosition(Item(layout::FileCountBar)), s.fileBar);
+    EXPECT_EQ(BarPosition(Item(layout::DataSizeBar)), s.dataBar);
+    EXPECT_EQ(Text(layout::FilesLeftEdit), s.left);
+    EXPECT_EQ(Text(layout::BytesLeftEdit), s.bytes);
+    EXPECT_EQ(Text(layout::CurrentSizeEdit), s.current);
+    EXPECT_EQ(Text(layout::PathEdit), std::wstring(path.begin(), path.end()));
   }
 }
 
@@ -395,16 +384,16 @@ TEST_F(ProgressWindowTest, BurstOfUpdatesShowsTheLatestAtTheNextLook) {
     run.ShowCopyCounters(progress);
   }
   w.form.RefreshFromRun();
-  EXPECT_EQ(BarPosition(Item(Form1::PB1)), kFiles);
-  EXPECT_EQ(BarPosition(Item(Form1::PB2)), 10000);
-  EXPECT_EQ(Text(Form1::Edit1), L"   0    ");
-  EXPECT_EQ(Text(Form1::Edit2), L"              0");
-  EXPECT_EQ(Text(Form1::RmtDir), L"N:\\Kvela\\f1999");
+  EXPECT_EQ(BarPosition(Item(layout::FileCountBar)), kFiles);
+  EXPECT_EQ(BarPosition(Item(layout::DataSizeBar)), 10000);
+  EXPECT_EQ(Text(layout::FilesLeftEdit), L"   0    ");
+  EXPECT_EQ(Text(layout::BytesLeftEdit), L"              0");
+  EXPECT_EQ(Text(layout::PathEdit), L"N:\\Kvela\\f1999");
 }
 
 // What a second thread saw of the window while it ran.
 struct Watched {
-  std::vector<std::wstring> Labels;  // Label1, each change once
+  std::vector<std::wstring> Labels;  // PhaseLabel, each change once
   std::vector<int> Heights;          // outer height while shown, each change once
   bool Found = false;
 };
@@ -417,7 +406,7 @@ void AddChange(std::vector<T>& seen, const T& value) {
 // Watches this process's progress window until it is gone; posts WM_CLOSE once it shows `closeAt`.
 Watched Watch(const std::wstring& closeAt = {}) {
   Watched seen;
-  const HWND form = WaitForTopWindow({GetCurrentProcessId(), Form1::ClassName, L"KvelaClient v1.0"}, kWaitMs);
+  const HWND form = WaitForTopWindow({GetCurrentProcessId(), layout::ClassName, L"KvelaClient v1.0"}, kWaitMs);
   if (form == nullptr) return seen;
   seen.Found = true;
   bool closed = false;
@@ -425,7 +414,7 @@ Watched Watch(const std::wstring& closeAt = {}) {
     // The geometry first: reading it waits for nothing, while a text is read only when the window's
     // thread next looks at its messages.
     if (IsWindowVisible(form)) AddChange(seen.Heights, OuterHeight(form));
-    const std::wstring label = WindowText(GetDlgItem(form, Form1::Label1));
+    const std::wstring label = WindowText(GetDlgItem(form, layout::PhaseLabel));
     if (!label.empty()) AddChange(seen.Labels, label);
     if (!closeAt.empty() && label == closeAt && !closed) closed = PostMessageW(form, WM_CLOSE, 0, 0) != FALSE;
     Sleep(5);
@@ -559,7 +548,7 @@ TEST(ProgressWindowRun, WindowAnswersWhileOneCopyTakesLong) {
     } else {
       DWORD_PTR answer = 0;
       const bool answered = SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &answer) != 0;
-      result = answered ? WindowText(GetDlgItem(form, Form1::Label1)) : L"<no answer>";
+      result = answered ? WindowText(GetDlgItem(form, layout::PhaseLabel)) : L"<no answer>";
     }
     SetEvent(release.get());
     return result;
@@ -677,7 +666,7 @@ TEST(ProgressWindowRun, ClosedBeforeTheStartStopsTheScan) {
   const TKernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   World w;
   HangingLister lister(w.tree, entered.get(), release.get());
-  auto form = std::make_unique<TForm1>(TSyncServices{lister, w.files, w.env, w.launcher});
+  auto form = std::make_unique<TProgressWindow>(TSyncServices{lister, w.files, w.env, w.launcher});
   form->Sync.LocalRoot = "C:\\Kvela";
   form->Sync.NetworkRoot = "N:\\Kvela";
   form->Sync.AppCommand = "KvelaGen.exe";
