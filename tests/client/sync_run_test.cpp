@@ -121,7 +121,7 @@ public:
       throw std::runtime_error("copy broke");
     }
     if (AtCopy) AtCopy(source);
-    if (CopyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(CopyMs));
+    SimulateCopyTime();
     const std::lock_guard lock(mutex_);
     --underWay_;
     if (NetworkGoesAtCopy) NetworkGone = true;
@@ -182,6 +182,11 @@ public:
   FakeClientEnvironment* Env = nullptr;               // where the mark is looked for
 
 private:
+  // A copy that takes time, so that the run's workers overlap as they do on a real share.
+  void SimulateCopyTime() const {
+    if (CopyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(CopyMs));
+  }
+
   [[nodiscard]] std::string MarkNow() const {
     if (Env == nullptr) return "<no configuration>";
     const std::string ini = Env->FileText(Ini);
