@@ -283,25 +283,27 @@ TEST_F(LiveUpdateTest, ThreeHandOversInstallTheNewVersionAndPassItsExitCodeBack)
   EXPECT_EQ(w.LogTexts().back(), Stamp + "Live Update removed the previous program: " + Q(Aside));
 }
 
-// A new version that cannot run: the ERP still starts (the old program makes the decision), the
-// old program is in place, the new one is set aside for good and the next start tries nothing.
-TEST_F(LiveUpdateTest, ANewVersionThatFailsIsSetAsideAndTheOldProgramGoesOn) {
-  using Ends = std::function<std::optional<unsigned long>(const Process&)>;
+// When a started program ends on its own: never, or with a code.
+using Ends = std::function<std::optional<unsigned long>(const Process&)>;
+
+// A new version that fails in one way: where it ends, and what the log then says.
+struct FailingVersionCase {
+  const char* name;
+  Ends atStart, inEntrySequence;
+  std::vector<std::string> log;
+};
+
+std::vector<FailingVersionCase> FailingVersionCases() {
   const auto never = [](const Process&) { return std::optional<unsigned long>(); };
   const auto asNewProgram = [](unsigned long code) -> Ends {
     return [code](const Process& p) {
       return p.image == New && p.Has("/afterliveupdate") ? std::optional<unsigned long>(code) : std::nullopt;
     };
   };
-  struct Case {
-    const char* name;
-    Ends atStart, inEntrySequence;
-    std::vector<std::string> log;
-  };
   const std::vector<std::string> swapped = {"Live Update installed: " + Q(Exe)};
   const std::vector<std::string> undone = {"Live Update set aside: " + Q(Exe) + " as " + Q(Bad),
                                            "Live Update failed, old program put back: " + Q(Exe)};
-  const Case cases[] = {
+  return {
       {"crashes at once as the swap copy",
        [](const Process& p) { return p.image == New ? std::optional<unsigned long>(CrashCode) : std::nullopt; },
        never,
@@ -315,7 +317,12 @@ TEST_F(LiveUpdateTest, ANewVersionThatFailsIsSetAsideAndTheOldProgramGoesOn) {
       {"ends with a code that is not the program's", never, asNewProgram(3),
        {swapped[0], "Live Update refused: " + Q(Exe) + " ended with exit code 3", undone[0], undone[1]}},
   };
-  for (const Case& c : cases) {
+}
+
+// A new version that cannot run: the ERP still starts (the old program makes the decision), the
+// old program is in place, the new one is set aside for good and the next start tries nothing.
+TEST_F(LiveUpdateTest, ANewVersionThatFailsIsSetAsideAndTheOldProgramGoesOn) {
+  for (const FailingVersionCase& c : FailingVersionCases()) {
     SCOPED_TRACE(c.name);
     Workstation f;
     f.store.Files[Exe] = Old;

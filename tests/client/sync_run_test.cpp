@@ -121,7 +121,7 @@ public:
       throw std::runtime_error("copy broke");
     }
     if (AtCopy) AtCopy(source);
-    if (CopyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(CopyMs));
+    SimulateCopyTime();
     const std::lock_guard lock(mutex_);
     --underWay_;
     if (NetworkGoesAtCopy) NetworkGone = true;
@@ -182,6 +182,11 @@ public:
   FakeClientEnvironment* Env = nullptr;               // where the mark is looked for
 
 private:
+  // A copy that takes time, so that the run's workers overlap as they do on a real share.
+  void SimulateCopyTime() const {
+    if (CopyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(CopyMs));
+  }
+
   [[nodiscard]] std::string MarkNow() const {
     if (Env == nullptr) return "<no configuration>";
     const std::string ini = Env->FileText(Ini);
@@ -331,48 +336,52 @@ TEST(SyncRun, OnlySurplusFilesOpenOnlyTheDeletePanel) {
   EXPECT_EQ(w.Lines("rm "), (Log{"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log"}));
 }
 
+// What the failure cases expect to see.
+const std::string kCopyA = "cp N:\\Kvela\\a.dll > C:\\Kvela\\BIN\\a.dll";
+const std::string kCopyB = "cp N:\\Kvela\\Sub\\b.dat > C:\\Kvela\\BIN\\Sub\\b.dat";
+const Log kAllDeletes{"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log",
+                      "rm C:\\Kvela\\BIN\\Sub\\old.tmp"};
+const std::string kFromNetwork = "start network N:\\Kvela | KvelaGen.exe /p";
+
+// A run that fails in one way: how the world is changed for it, and what it is to leave.
+struct FailureCase {
+  const char* name;
+  std::function<void(World&)> arrange;
+  int32_t failedCount;
+  Log copies, deletes;
+  std::string start;
+  std::string ini = MarkedIni;  // the dates as they were; the mark when the mirror changed
+};
+const FailureCase kFailureCases[] = {
+    // The other files are still copied and the surplus still deleted.
+    {"a locked local file", [](World& w) { w.files.FailingCopies.insert(L"N:\\Kvela\\a.dll"); }, 1,
+     {kCopyA, kCopyB}, kAllDeletes, kFromNetwork},
+    {"a local folder that cannot be made", [](World& w) { w.files.Uncreatable.insert(L"C:\\Kvela\\BIN\\Sub"); },
+     1, {kCopyA}, kAllDeletes, kFromNetwork},
+    // What the network did not show may be what the local files mirror: nothing is deleted.
+    {"a network folder that cannot be listed", [](World& w) { w.tree.FailListing(L"N:\\Kvela\\Sub", 5); }, 1,
+     {kCopyA}, {}, kFromNetwork},
+    {"a network folder without its main program", [](World& w) { w.run.AppCommand = "KvelaStart.exe /p"; }, 1,
+     {kCopyA, kCopyB}, {}, "start network N:\\Kvela | KvelaStart.exe /p"},
+    // Nothing changed: no mark.
+    {"an unreachable network folder", [](World& w) { w.run.NetworkRoot = "N:\\Gone"; }, 2, {}, {},
+     "start network N:\\Gone | KvelaGen.exe /p", OldIni},
+    // A share that goes away after a whole scan no longer confirms what is surplus.
+    {"a network folder gone after the scan", [](World& w) { w.files.NetworkGoesAtCopy = true; }, 3,
+     {kCopyA, kCopyB}, {}, kFromNetwork},
+    // Nothing is written or deleted behind a local link; what should have gone there fails.
+    {"a local folder that is a link", [](World& w) { w.tree.MakeLink(L"C:\\Kvela\\BIN\\Sub"); }, 1, {kCopyA},
+     {"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log"}, kFromNetwork},
+    {"local files that are links",
+     [](World& w) {
+       w.tree.AddFile(L"C:\\Kvela\\BIN\\a.dll", 1, Noon, faArchive | faReparsePoint);
+       w.tree.AddFile(L"C:\\Kvela\\BIN\\elsewhere.txt", 1, Noon, faArchive | faReparsePoint);
+     },
+     1, {kCopyB}, kAllDeletes, kFromNetwork},
+};
+
 TEST(SyncRun, FailuresStartFromTheNetworkAndLeaveTheDatesAlone) {
-  const std::string copyA = "cp N:\\Kvela\\a.dll > C:\\Kvela\\BIN\\a.dll";
-  const std::string copyB = "cp N:\\Kvela\\Sub\\b.dat > C:\\Kvela\\BIN\\Sub\\b.dat";
-  const Log allDeletes{"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log",
-                       "rm C:\\Kvela\\BIN\\Sub\\old.tmp"};
-  const std::string fromNetwork = "start network N:\\Kvela | KvelaGen.exe /p";
-  struct Case {
-    const char* name;
-    std::function<void(World&)> arrange;
-    int32_t failedCount;
-    Log copies, deletes;
-    std::string start;
-    std::string ini = MarkedIni;  // the dates as they were; the mark when the mirror changed
-  };
-  const Case cases[] = {
-      // The other files are still copied and the surplus still deleted.
-      {"a locked local file", [](World& w) { w.files.FailingCopies.insert(L"N:\\Kvela\\a.dll"); }, 1,
-       {copyA, copyB}, allDeletes, fromNetwork},
-      {"a local folder that cannot be made", [](World& w) { w.files.Uncreatable.insert(L"C:\\Kvela\\BIN\\Sub"); },
-       1, {copyA}, allDeletes, fromNetwork},
-      // What the network did not show may be what the local files mirror: nothing is deleted.
-      {"a network folder that cannot be listed", [](World& w) { w.tree.FailListing(L"N:\\Kvela\\Sub", 5); }, 1,
-       {copyA}, {}, fromNetwork},
-      {"a network folder without its main program", [](World& w) { w.run.AppCommand = "KvelaStart.exe /p"; }, 1,
-       {copyA, copyB}, {}, "start network N:\\Kvela | KvelaStart.exe /p"},
-      // Nothing changed: no mark.
-      {"an unreachable network folder", [](World& w) { w.run.NetworkRoot = "N:\\Gone"; }, 2, {}, {},
-       "start network N:\\Gone | KvelaGen.exe /p", OldIni},
-      // A share that goes away after a whole scan no longer confirms what is surplus.
-      {"a network folder gone after the scan", [](World& w) { w.files.NetworkGoesAtCopy = true; }, 3,
-       {copyA, copyB}, {}, fromNetwork},
-      // Nothing is written or deleted behind a local link; what should have gone there fails.
-      {"a local folder that is a link", [](World& w) { w.tree.MakeLink(L"C:\\Kvela\\BIN\\Sub"); }, 1, {copyA},
-       {"rm C:\\Kvela\\BIN\\stale.txt", "rm C:\\Kvela\\BIN\\app.log"}, fromNetwork},
-      {"local files that are links",
-       [](World& w) {
-         w.tree.AddFile(L"C:\\Kvela\\BIN\\a.dll", 1, Noon, faArchive | faReparsePoint);
-         w.tree.AddFile(L"C:\\Kvela\\BIN\\elsewhere.txt", 1, Noon, faArchive | faReparsePoint);
-       },
-       1, {copyB}, allDeletes, fromNetwork},
-  };
-  for (const Case& c : cases) {
+  for (const FailureCase& c : kFailureCases) {
     SCOPED_TRACE(c.name);
     World w;
     c.arrange(w);

@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "files/win/host_file_tools.h"
+#include "support/wait.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
 #include "system/win/ansi.h"
@@ -22,14 +22,7 @@ std::string Variable(const wchar_t* name) {
   return length > 0 && length < 4096 ? WideToUtf8(std::wstring_view(value, length)) : std::string();
 }
 
-bool Await(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
+bool Await(const std::function<bool()>& done) { return WaitUntil(done, kPatience); }
 
 // The code with which a listing of the folder through the share begins: 0 when it lists.
 DWORD ListingError(const std::wstring& folder) {

@@ -65,6 +65,66 @@ protected:
     }
   }
 
+  // A configuration written by hand, with comments everywhere; the comments are noted for
+  // ExpectEveryComment.
+  void WriteHandCommentedIni() {
+    const std::string localText = Ansi(local_);
+    const std::string networkText = Ansi(network_);
+    const std::string handWritten =
+        "; Konfigurace klienta Kvely - spravuje " + Ansi(L"oddělení IT") + "\r\n"
+        "; tel. 1234\r\n"
+        "\r\n"
+        "; " + Ansi(L"složky") + "\r\n"
+        "[dirs]\r\n"
+        "# " + Ansi(L"místní složka") + "\r\n"
+        "local=" + localText + "\r\n"
+        ";local=D:\\" + Ansi(L"Stará") + "\r\n"
+        "network = " + networkText + "\r\n"
+        "\r\n"
+        ";   " + Ansi(L"hlavní program s parametry") + "\r\n"
+        "app=KvelaGen.exe /firma\r\n"
+        "; " + Ansi(L"na konci sekce") + "\r\n"
+        "\r\n"
+        "[dates]\r\n"
+        "; " + Ansi(L"vyplňuje klient") + "\r\n"
+        "kvelaupdate=\r\n"
+        "check=2020-01-01\r\n"
+        "; " + Ansi(L"poslední řádek") + "\r\n";
+    writtenComments_ = {
+        "; Konfigurace klienta Kvely - spravuje " + Ansi(L"oddělení IT"),
+        "; tel. 1234",
+        "; " + Ansi(L"složky"),
+        "; " + Ansi(L"místní složka"),
+        ";local=D:\\" + Ansi(L"Stará"),
+        ";   " + Ansi(L"hlavní program s parametry"),
+        "; " + Ansi(L"na konci sekce"),
+        "; " + Ansi(L"vyplňuje klient"),
+        "; " + Ansi(L"poslední řádek"),
+    };
+    ASSERT_TRUE(WriteFileBytes(Ini(), handWritten));
+  }
+
+  // A start with no BIN folder: it installs the client (which writes the configuration), then
+  // synchronises (which writes the dates).
+  void InstallAndSynchronise() {
+    RunningProcess run = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+    ASSERT_TRUE(run.Started()) << run.StartError();
+    ASSERT_TRUE(run.WaitForExit(60000));
+    EXPECT_EQ(run.ExitCode(), 0u);
+  }
+
+  // /edit, answered with OK: it installs again with the same entries.
+  void EditWithOk() {
+    RunningProcess edit = StartProgram({exe_, {L"/edit"}, local_});
+    ASSERT_TRUE(edit.Started()) << edit.StartError();
+    HWND dialog = WaitForTopWindow({edit.Id(), kDialogClass, std::wstring(L"Adresáře Kvely")}, 20000);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WindowText(GetDlgItem(dialog, LocDir)), local_);
+    ASSERT_TRUE(PressButton(dialog, BitBtn1));
+    ASSERT_TRUE(edit.WaitForExit(30000));
+    EXPECT_EQ(edit.ExitCode(), 2u);
+  }
+
   ScratchFolder scratch_{L"kvela-comments"};
   std::wstring local_, network_, exe_;
   std::vector<std::string> writtenComments_;
@@ -73,47 +133,10 @@ protected:
 TEST_F(CommentedConfigTest, CommentsSurviveInstallationSynchronisationAndEdit) {
   const std::string localText = Ansi(local_);
   const std::string networkText = Ansi(network_);
-  const std::string handWritten =
-      "; Konfigurace klienta Kvely - spravuje " + Ansi(L"oddělení IT") + "\r\n"
-      "; tel. 1234\r\n"
-      "\r\n"
-      "; " + Ansi(L"složky") + "\r\n"
-      "[dirs]\r\n"
-      "# " + Ansi(L"místní složka") + "\r\n"
-      "local=" + localText + "\r\n"
-      ";local=D:\\" + Ansi(L"Stará") + "\r\n"
-      "network = " + networkText + "\r\n"
-      "\r\n"
-      ";   " + Ansi(L"hlavní program s parametry") + "\r\n"
-      "app=KvelaGen.exe /firma\r\n"
-      "; " + Ansi(L"na konci sekce") + "\r\n"
-      "\r\n"
-      "[dates]\r\n"
-      "; " + Ansi(L"vyplňuje klient") + "\r\n"
-      "kvelaupdate=\r\n"
-      "check=2020-01-01\r\n"
-      "; " + Ansi(L"poslední řádek") + "\r\n";
-  writtenComments_ = {
-      "; Konfigurace klienta Kvely - spravuje " + Ansi(L"oddělení IT"),
-      "; tel. 1234",
-      "; " + Ansi(L"složky"),
-      "; " + Ansi(L"místní složka"),
-      ";local=D:\\" + Ansi(L"Stará"),
-      ";   " + Ansi(L"hlavní program s parametry"),
-      "; " + Ansi(L"na konci sekce"),
-      "; " + Ansi(L"vyplňuje klient"),
-      "; " + Ansi(L"poslední řádek"),
-  };
-  ASSERT_TRUE(WriteFileBytes(Ini(), handWritten));
-
-  // No BIN folder: the run installs the client (which writes the configuration), then synchronises
-  // (which writes the dates).
-  {
-    RunningProcess run = StartProgram({exe_, {L"/useerrorlevel"}, local_});
-    ASSERT_TRUE(run.Started()) << run.StartError();
-    ASSERT_TRUE(run.WaitForExit(60000));
-    EXPECT_EQ(run.ExitCode(), 0u);
-  }
+  WriteHandCommentedIni();
+  if (HasFatalFailure()) return;
+  InstallAndSynchronise();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(ReadFileBytes(local_ + L"\\BIN\\KvelaGen.exe"), std::optional<std::string>("MZ")) << "no synchronisation";
   ExpectEveryComment("after installation and synchronisation");
   EXPECT_EQ(ProfileString(Ini(), "dirs", "local"), localText);
@@ -125,16 +148,8 @@ TEST_F(CommentedConfigTest, CommentsSurviveInstallationSynchronisationAndEdit) {
   const std::string afterSync = IniText();
 
   // /edit with OK installs again with the same entries.
-  {
-    RunningProcess edit = StartProgram({exe_, {L"/edit"}, local_});
-    ASSERT_TRUE(edit.Started()) << edit.StartError();
-    HWND dialog = WaitForTopWindow({edit.Id(), kDialogClass, std::wstring(L"Adresáře Kvely")}, 20000);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(WindowText(GetDlgItem(dialog, LocDir)), local_);
-    ASSERT_TRUE(PressButton(dialog, BitBtn1));
-    ASSERT_TRUE(edit.WaitForExit(30000));
-    EXPECT_EQ(edit.ExitCode(), 2u);
-  }
+  EditWithOk();
+  if (HasFatalFailure()) return;
   ExpectEveryComment("after /edit");
   EXPECT_NE(IniText(), afterSync) << "/edit did not write the configuration";
   EXPECT_EQ(ProfileString(Ini(), "dirs", "local"), localText);

@@ -15,6 +15,7 @@
 #include "client/folder_scan.h"
 #include "client/literal_folder_scan.h"
 #include "client/win/win_folder_lister.h"
+#include "forwarding_lister.h"
 #include "support/win/scratch_folder.h"
 #include "system/win/ansi.h"
 
@@ -48,25 +49,81 @@ std::vector<std::string> Describe(const TFolderScan& scan) {
 }
 
 // Forwards to the real file system, and removes a folder right after another one was listed.
-class VanishingLister final : public IFolderLister {
+class VanishingLister final : public ForwardingLister {
 public:
   VanishingLister(std::wstring listed, std::wstring removed) : listed_(std::move(listed)), removed_(std::move(removed)) {}
   uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) override {
-    const uint32_t code = files_.ListFolder(folder, entries);
+    const uint32_t code = ForwardingLister::ListFolder(folder, entries);
     if (folder == listed_) {
       EXPECT_TRUE(DeleteTree(removed_));
     }
     return code;
   }
-  bool DirExists(const std::wstring& folder) override { return files_.DirExists(folder); }
-  bool FindEntry(const std::wstring& path, TSearchRec64& rec) override { return files_.FindEntry(path, rec); }
-  std::wstring NameKey(std::wstring_view name) override { return files_.NameKey(name); }
-  std::string AnsiPath(std::wstring_view path) override { return files_.AnsiPath(path); }
 
 private:
-  TWinFolderLister files_;
   std::wstring listed_, removed_;
 };
+
+// A tree on both sides: names that differ only in case (in letters beyond ASCII), names outside code
+// page 1250, times a DOS time cannot tell apart, attributes, files on one side only and a folder chain
+// beyond MAX_PATH.
+const std::wstring kDeep = std::wstring(100, L'd') + L"\\" + std::wstring(100, L'e') + L"\\" + std::wstring(100, L'f');
+const std::wstring kLossyFolder = L"\u65E5\u672C";  // outside code page 1250
+
+struct TreePair {
+  std::wstring NetworkName, LocalName;  // empty: not on that side
+  std::string_view Bytes;
+  int LocalSeconds;
+  DWORD Attributes;
+};
+
+const std::vector<TreePair> kRealTree = {
+    {L"P\u0159\u00EDli\u0161 \u017Elu\u0165ou\u010Dk\u00FD.txt", L"P\u0158\u00CDLI\u0160 \u017DLU\u0164OU\u010CK\u00DD.TXT",
+     "Czech", 0, 0},
+    {L"\u0141\u00F3d\u017A.txt", L"\u0142\u00F3d\u017A.txt", "Polish", 0, 0},
+    {L"\u0394elta.txt", L"\u03B4elta.txt", "Greek", 0, 0},
+    {kLossyFolder + L".txt", kLossyFolder + L".txt", "lossy", 0, 0},
+    {L"odd-second.bin", L"odd-second.bin", "0123456789", 1, 0},  // same DOS time
+    {L"newer.bin", L"newer.bin", "0123456789", 2, 0},
+    {L"hidden.dat", L"hidden.dat", "h", 0, FILE_ATTRIBUTE_HIDDEN},
+    {L"app.log", L"app.log", "log", 0, 0},
+    {L"KvelaLocalUpdateRequire.txt", L"", "marker", 0, 0},
+    {L"new.txt", L"", "new", 0, 0},
+    {L"", L"surplus.txt", "surplus", 0, 0},
+    {L"", L"Old\\keep.txt", "kept", 0, 0},
+    {kLossyFolder + L"\\f.txt", kLossyFolder + L"\\f.txt", "f", 0, 0},
+    {L"", L"Empty\\stale.txt", "stale", 0, 0},
+    {L"Nov\u00E9\\n.txt", L"", "nn", 0, 0},
+    {kDeep + L"\\deep.txt", kDeep + L"\\deep.txt", "deep", 0, 0},
+};
+
+// What the scan is to find of each network file of the tree, by its path below the network root.
+std::map<std::wstring, ItemState> RealTreeStates() {
+  return {
+      {L"\\" + kRealTree[0].NetworkName, ItemState::Same},
+      {L"\\" + kRealTree[1].NetworkName, ItemState::Same},
+      {L"\\" + kRealTree[2].NetworkName, ItemState::Same},
+      {L"\\" + kRealTree[3].NetworkName, ItemState::Same},
+      {L"\\odd-second.bin", ItemState::Same},
+      {L"\\newer.bin", ItemState::Differs},
+      {L"\\hidden.dat", ItemState::Same},
+      {L"\\new.txt", ItemState::Missing},
+      {L"\\" + kLossyFolder + L"\\f.txt", ItemState::Same},
+      {L"\\Nov\u00E9\\n.txt", ItemState::Missing},
+      {L"\\" + kDeep + L"\\deep.txt", ItemState::Same},
+  };
+}
+
+// What the scan found of each network file, by its path below the network root.
+std::map<std::wstring, ItemState> StatesBelow(const TFolderScan& scan, const std::wstring& networkRoot) {
+  std::map<std::wstring, ItemState> states;
+  for (const TDirContent& content : scan.DirContents) {
+    for (int32_t i = 0; i < content.Count(); ++i) {
+      states[content.NetworkDir().substr(networkRoot.size()) + L"\\" + content.GetItem(i).WideName] = content.GetState(i);
+    }
+  }
+  return states;
+}
 
 class FolderScanWinTest : public ::testing::Test {
 protected:
@@ -102,6 +159,26 @@ protected:
     return CreateDirectoryW(LongPathForm(path).c_str(), nullptr) != FALSE;
   }
 
+  // Lays out the tree of kRealTree on both sides, with an empty network folder beside it.
+  void PutRealTree() {
+    for (const TreePair& p : kRealTree) {
+      if (!p.NetworkName.empty()) PutFile(Net + L"\\" + p.NetworkName, p.Bytes, 0, p.Attributes);
+      if (!p.LocalName.empty()) PutFile(Loc + L"\\" + p.LocalName, p.Bytes, p.LocalSeconds, p.Attributes);
+    }
+    ASSERT_TRUE(CreateFolders(Net + L"\\Empty"));
+  }
+
+  // Where the file system keeps the hidden attribute, the scan's listing carries it.
+  void ExpectHiddenAttributeListed(const TFolderScan& scan) const {
+    if ((GetFileAttributesW((Net + L"\\hidden.dat").c_str()) & FILE_ATTRIBUTE_HIDDEN) == 0) return;
+    const TDirContent& root = scan.DirContents.front();
+    for (int32_t i = 0; i < root.Count(); ++i) {
+      if (root.GetItem(i).WideName == L"hidden.dat") {
+        EXPECT_NE(root.GetItem(i).Attr & faHidden, 0u);
+      }
+    }
+  }
+
   std::string Ansi(const std::wstring& path) const { return WideToAnsi(path); }
 
   ScratchFolder Scratch{L"kvela-scan"};
@@ -109,39 +186,8 @@ protected:
 };
 
 TEST_F(FolderScanWinTest, RealTreeSnapshot) {
-  const std::wstring deep = std::wstring(100, L'd') + L"\\" + std::wstring(100, L'e') + L"\\" + std::wstring(100, L'f');
-  const std::wstring lossyFolder = L"\u65E5\u672C";  // outside code page 1250
-  struct Pair {
-    std::wstring NetworkName, LocalName;  // empty: not on that side
-    std::string_view Bytes;
-    int LocalSeconds;
-    DWORD Attributes;
-  };
-  const std::vector<Pair> pairs = {
-      {L"P\u0159\u00EDli\u0161 \u017Elu\u0165ou\u010Dk\u00FD.txt", L"P\u0158\u00CDLI\u0160 \u017DLU\u0164OU\u010CK\u00DD.TXT",
-       "Czech", 0, 0},
-      {L"\u0141\u00F3d\u017A.txt", L"\u0142\u00F3d\u017A.txt", "Polish", 0, 0},
-      {L"\u0394elta.txt", L"\u03B4elta.txt", "Greek", 0, 0},
-      {lossyFolder + L".txt", lossyFolder + L".txt", "lossy", 0, 0},
-      {L"odd-second.bin", L"odd-second.bin", "0123456789", 1, 0},  // same DOS time
-      {L"newer.bin", L"newer.bin", "0123456789", 2, 0},
-      {L"hidden.dat", L"hidden.dat", "h", 0, FILE_ATTRIBUTE_HIDDEN},
-      {L"app.log", L"app.log", "log", 0, 0},
-      {L"KvelaLocalUpdateRequire.txt", L"", "marker", 0, 0},
-      {L"new.txt", L"", "new", 0, 0},
-      {L"", L"surplus.txt", "surplus", 0, 0},
-      {L"", L"Old\\keep.txt", "kept", 0, 0},
-      {lossyFolder + L"\\f.txt", lossyFolder + L"\\f.txt", "f", 0, 0},
-      {L"", L"Empty\\stale.txt", "stale", 0, 0},
-      {L"Nov\u00E9\\n.txt", L"", "nn", 0, 0},
-      {deep + L"\\deep.txt", deep + L"\\deep.txt", "deep", 0, 0},
-  };
-  for (const Pair& p : pairs) {
-    if (!p.NetworkName.empty()) PutFile(Net + L"\\" + p.NetworkName, p.Bytes, 0, p.Attributes);
-    if (!p.LocalName.empty()) PutFile(Loc + L"\\" + p.LocalName, p.Bytes, p.LocalSeconds, p.Attributes);
-  }
-  ASSERT_TRUE(CreateFolders(Net + L"\\Empty"));
-  ASSERT_GT((Net + L"\\" + deep).size(), 300u);
+  PutRealTree();
+  ASSERT_GT((Net + L"\\" + kDeep).size(), 300u);
 
   TWinFolderLister files;
   CountedProgress progress;
@@ -149,26 +195,7 @@ TEST_F(FolderScanWinTest, RealTreeSnapshot) {
   scan.NetworkRoot = Ansi(Net);
   scan.ScanFolder(Loc, Net);
 
-  std::map<std::wstring, ItemState> states;
-  for (const TDirContent& content : scan.DirContents) {
-    for (int32_t i = 0; i < content.Count(); ++i) {
-      states[content.NetworkDir().substr(Net.size()) + L"\\" + content.GetItem(i).WideName] = content.GetState(i);
-    }
-  }
-  const std::map<std::wstring, ItemState> expected = {
-      {L"\\" + pairs[0].NetworkName, ItemState::Same},
-      {L"\\" + pairs[1].NetworkName, ItemState::Same},
-      {L"\\" + pairs[2].NetworkName, ItemState::Same},
-      {L"\\" + pairs[3].NetworkName, ItemState::Same},
-      {L"\\odd-second.bin", ItemState::Same},
-      {L"\\newer.bin", ItemState::Differs},
-      {L"\\hidden.dat", ItemState::Same},
-      {L"\\new.txt", ItemState::Missing},
-      {L"\\" + lossyFolder + L"\\f.txt", ItemState::Same},
-      {L"\\Nov\u00E9\\n.txt", ItemState::Missing},
-      {L"\\" + deep + L"\\deep.txt", ItemState::Same},
-  };
-  EXPECT_EQ(states, expected);
+  EXPECT_EQ(StatesBelow(scan, Net), RealTreeStates());
   EXPECT_EQ(scan.DirContents.size(), 1u + 1u + 1u + 1u + 3u);  // root, lossy folder, Empty, Nové, deep chain
   EXPECT_EQ(scan.FilesToCopy, 3);
   EXPECT_EQ(scan.BytesToCopy, 10 + 3 + 2);
@@ -177,15 +204,7 @@ TEST_F(FolderScanWinTest, RealTreeSnapshot) {
   std::vector<std::wstring> deleted = scan.DeleteList;
   std::sort(deleted.begin(), deleted.end());
   EXPECT_EQ(deleted, (std::vector<std::wstring>{Loc + L"\\Empty\\stale.txt", Loc + L"\\app.log", Loc + L"\\surplus.txt"}));
-
-  if ((GetFileAttributesW((Net + L"\\hidden.dat").c_str()) & FILE_ATTRIBUTE_HIDDEN) != 0) {
-    const TDirContent& root = scan.DirContents.front();
-    for (int32_t i = 0; i < root.Count(); ++i) {
-      if (root.GetItem(i).WideName == L"hidden.dat") {
-        EXPECT_NE(root.GetItem(i).Attr & faHidden, 0u);
-      }
-    }
-  }
+  ExpectHiddenAttributeListed(scan);
 
   // The look-up per file finds what the map finds: the name key is the file system's own match.
   TLiteralFolderScan literal(files, progress);

@@ -57,6 +57,9 @@ private:
     Stopping = true;
     if (Thread.joinable()) Thread.join();
   }
+  // The rest between two looks for a new message box.
+  static constexpr DWORD kBoxLookPauseMs = 30;
+
   void Watch() {
     while (!Stopping) {
       for (HWND box : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::nullopt})) {
@@ -64,7 +67,7 @@ private:
         (void)PressButton(box, IDOK);
         (void)WaitForWindowGone(box, 5000);
       }
-      Sleep(30);
+      Sleep(kBoxLookPauseMs);
     }
   }
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The rest between two looks for a new error box.
+constexpr DWORD kBoxLookPauseMs = 20;
+
 // The texts of this process's error boxes, each answered with OK, until `done` is set.
 std::vector<std::wstring> AnswerErrorBoxes(const std::atomic<bool>& done) {
   std::vector<std::wstring> seen;
@@ -25,7 +28,7 @@ std::vector<std::wstring> AnswerErrorBoxes(const std::atomic<bool>& done) {
       (void)PressButton(box, IDOK);
       (void)WaitForWindowGone(box, 5000);
     }
-    Sleep(20);
+    Sleep(kBoxLookPauseMs);
   }
   return seen;
 }

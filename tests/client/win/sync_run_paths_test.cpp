@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client_workstation.h"
 #include "support/win/file_times.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
@@ -18,17 +19,9 @@
 
 namespace {
 
-class SyncRunPathsTest : public testing::Test {
+class SyncRunPathsTest : public ClientWorkstationTest {
 protected:
-  void SetUp() override {
-    ASSERT_FALSE(ClientExePath().empty());
-    local_ = scratch_.MakeFolder(L"Účetní klient");
-    network_ = scratch_.MakeFolder(L"síť\\Kvela");
-    bin_ = scratch_.MakeFolder(L"Účetní klient\\BIN");
-    exe_ = local_ + L"\\KvelaClient.exe";
-    ASSERT_TRUE(CopyFileW(ClientExePath().c_str(), exe_.c_str(), FALSE));
-    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaGen.exe", "MZ main"));
-  }
+  SyncRunPathsTest() : ClientWorkstationTest(L"kvela-cesty") {}
 
   // A client whose last synchronisation was long ago, so that the next start synchronises.
   void WriteOutdatedIni() {
@@ -41,12 +34,7 @@ protected:
   int Run() {
     RunningProcess process = StartProgram({exe_, {L"/useerrorlevel"}, local_});
     EXPECT_TRUE(process.Started()) << process.StartError();
-    if (!process.WaitForExit(120000)) {
-      ADD_FAILURE() << "KvelaClient.exe did not end";
-      return -1;
-    }
-    const auto code = process.ExitCode();
-    return code ? static_cast<int>(*code) : -1;
+    return ExitCodeOf(process, process.WaitForExit(120000));
   }
 
   // Synchronises twice: the first run mirrors, the second finds the mirror up to date. Both end
@@ -61,9 +49,6 @@ protected:
       EXPECT_NE(ini.find("\r\ncheck=" + Today() + "\r\n"), std::string::npos) << ini;
     }
   }
-
-  ScratchFolder scratch_{L"kvela-cesty"};
-  std::wstring local_, network_, bin_, exe_;
 };
 
 TEST_F(SyncRunPathsTest, PathsLongerThan240Characters) {

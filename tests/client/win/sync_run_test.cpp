@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client_workstation.h"
 #include "files/win/host_file_tools.h"
 #include "support/wait.h"
 #include "support/win/file_times.h"
@@ -43,6 +44,10 @@ struct SeenWindow {
   std::vector<std::wstring> labels;
 };
 
+// The rest between two readings of the phase label: short, so that a phase that lasts only a few
+// milliseconds is still seen.
+constexpr DWORD kLabelLookPauseMs = 2;
+
 SeenWindow WatchProgressWindow(DWORD processId, HANDLE process) {
   SeenWindow seen;
   HWND form = nullptr;
@@ -60,7 +65,7 @@ SeenWindow WatchProgressWindow(DWORD processId, HANDLE process) {
     const std::wstring label = WindowText(GetDlgItem(form, 2001));
     const bool whole = label.empty() || label == WindowText(GetDlgItem(form, 2001));
     if (whole && !label.empty() && (seen.labels.empty() || seen.labels.back() != label)) seen.labels.push_back(label);
-    Sleep(2);
+    Sleep(kLabelLookPauseMs);
   }
   return seen;
 }
@@ -75,19 +80,17 @@ TEST(SyncRunStandIn, DISABLED_RecordStart) {
   ASSERT_TRUE(WriteFileBytes(report, "cmd=" + Utf8(GetCommandLineW()) + "\ncwd=" + Utf8(std::wstring(folder, length)) + "\n"));
 }
 
-class SyncRunExeTest : public testing::Test {
+class SyncRunExeTest : public ClientWorkstationTest {
 protected:
-  void SetUp() override {
-    ASSERT_FALSE(ClientExePath().empty());
-    local_ = scratch_.MakeFolder(L"Účetní klient");
-    network_ = scratch_.MakeFolder(L"síť\\Kvela");
-    bin_ = scratch_.MakeFolder(L"Účetní klient\\BIN");
-    exe_ = local_ + L"\\KvelaClient.exe";
-    ASSERT_TRUE(CopyFileW(ClientExePath().c_str(), exe_.c_str(), FALSE));
+  SyncRunExeTest() : ClientWorkstationTest(L"kvela-sync") {}
 
-    // The network folder: the main program, a changed and a new file, nested folders, an empty one,
-    // a skipped one, the control files and a log, which is never mirrored.
-    ASSERT_TRUE(WriteFileBytes(network_ + L"\\KvelaGen.exe", "MZ main"));
+  void SetUp() override {
+    ClientWorkstationTest::SetUp();
+    if (HasFatalFailure()) return;
+
+    // The network folder: the main program (laid out by the workstation), a changed and a new file,
+    // nested folders, an empty one, a skipped one, the control files and a log, which is never
+    // mirrored.
     ASSERT_TRUE(WriteFileBytes(network_ + L"\\a.dll", "alpha new"));
     ASSERT_TRUE(WriteFileBytes(network_ + L"\\Účetnictví.txt", "účty"));
     scratch_.MakeFolder(L"síť\\Kvela\\Nested\\Deeper\\Deepest");
@@ -130,12 +133,7 @@ protected:
     const bool ended = process.WaitForExit(60000);
     const SeenWindow seen = watcher.get();
     if (window != nullptr) *window = seen;
-    if (!ended) {
-      ADD_FAILURE() << "KvelaClient.exe did not end";
-      return -1;
-    }
-    const auto code = process.ExitCode();
-    return code ? static_cast<int>(*code) : -1;
+    return ExitCodeOf(process, ended);
   }
 
   std::wstring Ini() const { return local_ + L"\\KvelaClient.ini"; }
@@ -151,9 +149,6 @@ protected:
     // The rewrite sets a blank line before the first section.
     EXPECT_EQ(ini, ini.starts_with("\r\n") && !before.starts_with("\r\n") ? "\r\n" + before : before);
   }
-
-  ScratchFolder scratch_{L"kvela-sync"};
-  std::wstring local_, network_, bin_, exe_;
 };
 
 TEST_F(SyncRunExeTest, CleanRunMirrorsTheNetworkFolderAndRecordsTheDates) {

@@ -15,6 +15,7 @@
 
 #include "client/folder_scan.h"
 #include "client/win/win_folder_lister.h"
+#include "forwarding_lister.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/windows_conversion_rules.h"
 #include "system/win/ansi.h"
@@ -28,20 +29,15 @@ public:
 
 // The real file system, with a bound on the listings: a scan that climbs into "." and ".." fails
 // instead of running without end.
-class BoundedLister final : public IFolderLister {
+class BoundedLister final : public ForwardingLister {
 public:
   explicit BoundedLister(int limit) : limit_(limit) {}
   uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) override {
     if (++listings_ > limit_) throw std::runtime_error("the scan lists more folders than the tree has");
-    return files_.ListFolder(folder, entries);
+    return ForwardingLister::ListFolder(folder, entries);
   }
-  bool DirExists(const std::wstring& folder) override { return files_.DirExists(folder); }
-  bool FindEntry(const std::wstring& path, TSearchRec64& rec) override { return files_.FindEntry(path, rec); }
-  std::wstring NameKey(std::wstring_view name) override { return files_.NameKey(name); }
-  std::string AnsiPath(std::wstring_view path) override { return files_.AnsiPath(path); }
 
 private:
-  TWinFolderLister files_;
   int limit_;
   int listings_ = 0;
 };

@@ -1,69 +1,25 @@
 #pragma once
 // What a test needs and Wine cannot do through Win32 alone: a file that refuses writes (Wine as root
 // ignores the read-only bit) and a linked folder (Wine makes no junctions). Under Wine both are made
-// on the host: Wine starts host programs, without waiting for them, so the effect is awaited. On
-// Windows the read-only bit and a junction do the same.
+// on the host by a host program. On Windows the read-only bit and a junction do the same.
 #include <windows.h>
 #include <winioctl.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/win/host_program.h"
 #include "system/win/handles.h"
-#include "system/win/ansi.h"
 
 namespace host_file_tools {
 
-// The host path of a Windows path under Wine; empty on Windows.
-inline std::string UnixPath(const std::wstring& path) {
-  using TUnixName = char*(__cdecl*)(const wchar_t*);
-  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  const auto unixName =
-      reinterpret_cast<TUnixName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
-  if (unixName == nullptr) return std::string();
-  char* name = unixName(path.c_str());
-  if (name == nullptr) return std::string();
-  std::string result(name);
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
-
-// Starts a host program (given by its host path) with arguments; Wine returns at once.
-inline bool StartHostProgram(const char* program, const std::wstring& arguments) {
-  using TDosName = wchar_t*(__cdecl*)(const char*);
-  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  const auto dosName =
-      reinterpret_cast<TDosName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_dos_file_name")));
-  if (dosName == nullptr) return false;
-  wchar_t* name = dosName(program);
-  if (name == nullptr) return false;
-  std::wstring commandLine = L"\"" + std::wstring(name) + L"\"" + arguments;
-  HeapFree(GetProcessHeap(), 0, name);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
-}
-
-inline std::wstring Quoted(const std::string& unixPath) { return L" \"" + Utf8ToWide(unixPath) + L"\""; }
-
-template <typename Done>
-bool AwaitHost(Done done) {
-  for (int i = 0; i < 100; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
+// The host programs' helpers under the names the tests here use.
+using ::AwaitHost;
+using ::StartHostProgram;
+using ::UnixPath;
+inline std::wstring Quoted(const std::string& unixPath) { return QuotedHostPath(unixPath); }
 
 inline bool RefusesWrites(const std::wstring& path) {
   const TKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -4,57 +4,14 @@
 
 #include <utility>
 
-#include "support/wait.h"
+#include "support/win/host_program.h"
 #include "system/win/handles.h"
 
 namespace {
 
-// The host path of a Windows path under Wine; empty elsewhere.
-std::string UnixPath(const std::wstring& path) {
-  using TUnixName = char*(__cdecl*)(const wchar_t*);
-  const auto unixName = reinterpret_cast<TUnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (unixName == nullptr) return std::string();
-  char* name = unixName(path.c_str());
-  if (name == nullptr) return std::string();
-  std::string result(name);
-  HeapFree(GetProcessHeap(), 0, name);
-  return result;
-}
-
-std::wstring WideOfUtf8(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-// Starts /usr/bin/chattr with the flag on the host path; Wine returns before the host program ends.
+// Sets or clears the folder's immutable flag on the host.
 bool StartChattr(const wchar_t* flag, const std::string& unixPath) {
-  using TDosName = wchar_t*(__cdecl*)(const char*);
-  const auto dosName = reinterpret_cast<TDosName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
-  if (dosName == nullptr) return false;
-  wchar_t* program = dosName("/usr/bin/chattr");
-  if (program == nullptr) return false;
-  std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " + flag + L" \"" + WideOfUtf8(unixPath) + L"\"";
-  HeapFree(GetProcessHeap(), 0, program);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return true;
-}
-
-// How long the host tool may take to change the folder's flag.
-constexpr std::chrono::seconds kHostToolTime{5};
-
-template <typename Done>
-bool Await(Done done) {
-  return WaitUntil(done, kHostToolTime, std::chrono::milliseconds(50));
+  return StartHostProgram("/usr/bin/chattr", L" " + std::wstring(flag) + QuotedHostPath(unixPath));
 }
 
 }  // namespace
@@ -65,12 +22,12 @@ ClosedFolder::ClosedFolder(std::wstring folder) : folder_(std::move(folder)) {
   unix_ = unixPath;
   // Waited for without making anything in the folder: a probe file made just before the flag lands
   // could no longer be deleted, and would stay in the folder the test looks at.
-  (void)Await([this] { return Frozen(); });
+  (void)AwaitHost([this] { return Frozen(); });
 }
 
 ClosedFolder::~ClosedFolder() {
   if (unix_.empty() || !StartChattr(L"-i", unix_)) return;
-  (void)Await([this] { return !RefusesNewFiles(); });
+  (void)AwaitHost([this] { return !RefusesNewFiles(); });
 }
 
 bool ClosedFolder::Frozen() const {

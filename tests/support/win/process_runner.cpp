@@ -79,14 +79,16 @@ RunningProcess StartProgram(const ProgramStart& start) {
   const wchar_t* folder = start.WorkingFolder.empty() ? nullptr : start.WorkingFolder.c_str();
   // Wine now and then refuses a start with ERROR_INTERNAL_ERROR while an earlier process of the same
   // program is still being torn down; a moment later the same start goes through.
+  constexpr int kStartAttempts = 20;
+  constexpr DWORD kTearDownPauseMs = 100;  // the moment the earlier process needs to go
   for (int attempt = 1;; ++attempt) {
     std::vector<wchar_t> line = buffer;
     if (CreateProcessW(start.Program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
                        &info))
       break;
     result.startError_ = GetLastError();
-    if (result.startError_ != ERROR_INTERNAL_ERROR || attempt == 20) return result;
-    Sleep(100);
+    if (result.startError_ != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) return result;
+    Sleep(kTearDownPauseMs);
   }
   result.startError_ = 0;
   CloseHandle(info.hThread);
