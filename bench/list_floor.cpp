@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "system/win/ansi.h"
-#include "system/win/handles.h"
+#include "text/win/ansi.h"
+#include "base/win/handles.h"
 
 namespace {
 

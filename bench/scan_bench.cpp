@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "client/folder_scan.h"
-#include "client/win/win_folder_lister.h"
-#include "system/win/ansi.h"
+#include "client/mirror/folder_scan.h"
+#include "client/mirror/win/win_folder_lister.h"
+#include "text/win/ansi.h"
 
 namespace {
 

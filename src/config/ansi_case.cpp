@@ -1,6 +1,6 @@
 #include "config/ansi_case.h"
 
-#include "system/cp1250_case.h"
+#include "text/cp1250_case.h"
 
 namespace {
 

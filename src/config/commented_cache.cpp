@@ -7,7 +7,7 @@
 #include "config/ansi_case.h"
 #include "config/comment_writer.h"
 #include "config/ini_lines.h"
-#include "system/text.h"
+#include "text/text.h"
 
 namespace {
 

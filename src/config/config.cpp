@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "config/ansi_case.h"
-#include "system/text.h"
+#include "text/text.h"
 
 namespace {
 

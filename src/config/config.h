@@ -15,8 +15,8 @@
 #include "config/stream_ini_file.h"
 #include "config/typed_values.h"
 #include "config/value_cipher.h"
-#include "system/date_time.h"
-#include "system/file_store.h"
+#include "text/date_time.h"
+#include "fs/file_store.h"
 
 class TConfig {
 public:

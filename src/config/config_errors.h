@@ -1,5 +1,5 @@
 #pragma once
-#include "system/exception.h"
+#include "base/exception.h"
 
 // Misuse of the configuration facade: nothing open, or no section selected.
 class EInvalidSection : public Exception {

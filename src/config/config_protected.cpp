@@ -4,7 +4,7 @@
 #include "build_settings.h"
 #include "config/config.h"
 #include "config/protected_value.h"
-#include "system/text.h"
+#include "text/text.h"
 
 IValueCipher& TConfig::Cipher() const {
   if (cipher_ == nullptr) throw Exception("No value cipher given to TConfig object");

@@ -5,7 +5,7 @@
 
 #include "config/ansi_case.h"
 #include "config/config.h"
-#include "system/text.h"
+#include "text/text.h"
 
 namespace {
 

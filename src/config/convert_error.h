@@ -1,5 +1,5 @@
 #pragma once
-#include "system/exception.h"
+#include "base/exception.h"
 
 // A conversion that cannot be done: data too large for the printable coding, or a character that
 // is not in its alphabet.

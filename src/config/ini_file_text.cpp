@@ -1,6 +1,6 @@
 #include "config/ini_file_text.h"
 
-#include "system/utf16.h"
+#include "text/utf16.h"
 
 namespace {
 

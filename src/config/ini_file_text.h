@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "system/text_coding.h"
+#include "text/text_coding.h"
 
 enum class TIniFileCoding { Ansi, Utf8, Utf16 };
 

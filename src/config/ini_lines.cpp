@@ -1,6 +1,6 @@
 #include "config/ini_lines.h"
 
-#include "system/text.h"
+#include "text/text.h"
 
 namespace {
 

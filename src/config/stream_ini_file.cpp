@@ -7,10 +7,10 @@
 #include "config/commented_cache.h"
 #include "config/ini_file_text.h"
 #include "config/ini_lines.h"
-#include "system/exception.h"
-#include "system/paths.h"
-#include "system/text.h"
-#include "system/text_lines.h"
+#include "base/exception.h"
+#include "paths/paths.h"
+#include "text/text.h"
+#include "text/text_lines.h"
 
 TStreamIniFile::TStreamIniFile(IFileStore& files, bool commentSpace)
     : files_(files), commentSpace_(commentSpace) {}

@@ -13,8 +13,8 @@
 #include "config/ini_file_text.h"
 #include "config/text_values.h"
 #include "config/typed_values.h"
-#include "system/date_time.h"
-#include "system/file_store.h"
+#include "text/date_time.h"
+#include "fs/file_store.h"
 
 class TCommentedCache;
 

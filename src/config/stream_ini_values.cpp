@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "config/stream_ini_file.h"
-#include "system/text.h"
+#include "text/text.h"
 
 int32_t TStreamIniFile::ReadIntegerAlt(std::string_view section, std::string_view key, int32_t defaultValue) const {
   return ReadInteger(section, key, defaultValue);

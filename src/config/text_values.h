@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "config/typed_values.h"
-#include "system/date_time.h"
+#include "text/date_time.h"
 
 template <class Store>
 class TTextValues {

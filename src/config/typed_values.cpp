@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "config/ansi_case.h"
-#include "system/text.h"
+#include "text/text.h"
 
 namespace {
 

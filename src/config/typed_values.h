@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/date_time.h"
+#include "text/date_time.h"
 
 // A stream of bytes with a position, as the binary operations read and fill it.
 struct TByteStream {

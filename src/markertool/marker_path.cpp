@@ -1,6 +1,6 @@
 #include "markertool/marker_path.h"
 
-#include "system/shared_file_names.h"
+#include "fs/shared_file_names.h"
 std::wstring MarkerPath(std::wstring_view ownPath) {
   const std::size_t last = ownPath.rfind(L'\\');
   if (last == std::wstring_view::npos) return {};

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "client/client_config.h"
+#include "client/start/client_config.h"
 #include "fake_client_environment.h"
-#include "system/date_time.h"
-#include "system/text_lines.h"
+#include "text/date_time.h"
+#include "text/text_lines.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "client/copy_failure_log.h"
+#include "client/mirror/copy_failure_log.h"
 #include "fake_client_environment.h"
-#include "system/text_lines.h"
+#include "text/text_lines.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "client/dir_content.h"
+#include "client/mirror/dir_content.h"
 #include "fake_folder_lister.h"
-#include "files/dos_date_time.h"
+#include "fs/dos_date_time.h"
 #include "literal_folder_scan.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/entry_sequence.h"
+#include "client/start/entry_sequence.h"
 #include "fake_client_environment.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/sync_run.h"
+#include "client/mirror/sync_run.h"
 
 class FakeClientLauncher : public IClientLauncher {
 public:

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/folder_lister.h"
+#include "client/mirror/folder_lister.h"
 
 namespace fake_fs {
 

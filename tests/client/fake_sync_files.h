@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fake_folder_lister.h"
-#include "client/sync_files.h"
+#include "client/mirror/sync_files.h"
 
 class FakeSyncFiles : public ISyncFiles {
 public:

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "client/folder_scan.h"
+#include "client/mirror/folder_scan.h"
 #include "fake_folder_lister.h"
-#include "files/dos_date_time.h"
+#include "fs/dos_date_time.h"
 #include "literal_folder_scan.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/install_plan.h"
+#include "client/install/install_plan.h"
 
 namespace {
 

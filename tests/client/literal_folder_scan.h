@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "client/folder_scan.h"
-#include "system/paths.h"
-#include "system/text.h"
+#include "client/mirror/folder_scan.h"
+#include "paths/paths.h"
+#include "text/text.h"
 
 // Appends the network entry to the folder's snapshot and compares it with the local entry that one
 // look-up of LocalDir + "\" + its WideName finds (none when the local folder does not exist; Linked

@@ -1,4 +1,4 @@
-#include "client/live_update_files.h"
+#include "client/liveupdate/live_update_files.h"
 
 #include <gtest/gtest.h>
 

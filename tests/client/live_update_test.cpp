@@ -2,8 +2,8 @@
 // the same files, a process that goes on normally ends with the code of the entry sequence, and a
 // running program's file can be renamed but not replaced or deleted, as on Windows. A process can
 // crash at its start or in its entry sequence, or be killed before any of its file changes.
-#include "client/live_update.h"
-#include "client/live_update_files.h"
+#include "client/liveupdate/live_update.h"
+#include "client/liveupdate/live_update_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 #include "support/memory_file_store.h"
 #include "support/small_program.h"
-#include "system/text_lines.h"
+#include "text/text_lines.h"
 
 namespace {
 

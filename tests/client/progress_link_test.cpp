@@ -1,7 +1,7 @@
 // Which footer addresses become a link that the shell opens.
 #include <gtest/gtest.h>
 
-#include "client/progress_link.h"
+#include "client/progress/progress_link.h"
 
 namespace {
 

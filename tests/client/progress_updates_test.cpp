@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "client/progress_updates.h"
+#include "client/progress/progress_updates.h"
 
 namespace {
 

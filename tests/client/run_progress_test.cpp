@@ -1,7 +1,7 @@
 // The progress the run publishes and what the window makes of it: the bars and counters of the copy
 // and delete panels, the phase and panel switches a late reader still notices, the hide that waits
 // for the window, and an error of the window's side that ends the run.
-#include "client/run_progress.h"
+#include "client/progress/run_progress.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/setup_checks.h"
+#include "client/install/setup_checks.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/start_lines.h"
+#include "client/start/start_lines.h"
 
 namespace {
 

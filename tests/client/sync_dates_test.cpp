@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "client/client_config.h"
-#include "client/sync_dates.h"
+#include "client/start/client_config.h"
+#include "client/mirror/sync_dates.h"
 #include "config/config.h"
 #include "fake_client_environment.h"
 

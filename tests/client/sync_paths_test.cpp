@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "client/sync_paths.h"
+#include "client/mirror/sync_paths.h"
 
 namespace {
 

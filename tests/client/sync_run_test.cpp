@@ -12,15 +12,15 @@
 #include <thread>
 #include <vector>
 
-#include "client/sync_dates.h"
-#include "client/sync_run.h"
-#include "files/folder_overlap.h"
+#include "client/mirror/sync_dates.h"
+#include "client/mirror/sync_run.h"
+#include "fs/folder_overlap.h"
 #include "fake_client_environment.h"
 #include "fake_client_launcher.h"
 #include "fake_folder_lister.h"
 #include "fake_sync_files.h"
-#include "files/dos_date_time.h"
-#include "system/long_path.h"
+#include "fs/dos_date_time.h"
+#include "paths/long_path.h"
 
 namespace {
 

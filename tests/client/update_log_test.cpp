@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "client/update_log.h"
+#include "client/start/update_log.h"
 #include "fake_client_environment.h"
-#include "system/text_lines.h"
+#include "text/text_lines.h"
 
 namespace {
 

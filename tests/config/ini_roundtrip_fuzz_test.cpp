@@ -18,8 +18,8 @@
 #include "config/ansi_case.h"
 #include "config/stream_ini_file.h"
 #include "support/memory_file_store.h"
-#include "system/text.h"
-#include "system/text_lines.h"
+#include "text/text.h"
+#include "text/text_lines.h"
 
 namespace {
 

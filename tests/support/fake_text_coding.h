@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "system/text_coding.h"
+#include "text/text_coding.h"
 
 class FakeTextCoding final : public ITextCoding {
 public:

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/file_store.h"
+#include "fs/file_store.h"
 
 class MemoryFileStore final : public IFileStore {
 public:

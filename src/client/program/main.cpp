@@ -4,16 +4,16 @@
 #include <exception>
 #include <optional>
 
-#include "client/entry_sequence.h"
-#include "client/live_update.h"
-#include "client/win/file_start_trace.h"
-#include "client/win/win_client_environment.h"
-#include "client/win/win_live_update.h"
-#include "client/win/win_run_modes.h"
-#include "system/win/ansi.h"
-#include "system/win/process_facts.h"
-#include "system/win/win_file_store.h"
-#include "system/win/windows_version.h"
+#include "client/start/entry_sequence.h"
+#include "client/liveupdate/live_update.h"
+#include "client/start/win/file_start_trace.h"
+#include "client/start/win/win_client_environment.h"
+#include "client/liveupdate/win/win_live_update.h"
+#include "client/start/win/win_run_modes.h"
+#include "text/win/ansi.h"
+#include "process/win/process_facts.h"
+#include "fs/win/win_file_store.h"
+#include "winenv/win/windows_version.h"
 #include "ui/win/error_box.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "build_settings.h"
-#include "system/exception.h"
-#include "system/win/handles.h"
+#include "base/exception.h"
+#include "base/win/handles.h"
 
 namespace {
 

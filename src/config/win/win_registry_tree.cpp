@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "system/win/ansi.h"
-#include "system/win/handles.h"
-#include "system/win/registry_values.h"
+#include "text/win/ansi.h"
+#include "base/win/handles.h"
+#include "winenv/win/registry_values.h"
 
 namespace {
 

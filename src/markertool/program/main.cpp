@@ -5,7 +5,7 @@
 #include "markertool/marker_update.h"
 #include "markertool/win/marker_box.h"
 #include "markertool/win/win_marker_platform.h"
-#include "system/win/own_program_path.h"
+#include "process/win/own_program_path.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   MarkerResult result = MarkerResult::Failed;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "system/win/ansi.h"
+#include "text/win/ansi.h"
 #include "ui/win/error_box.h"
 
 void ShowMarkerMessage(const MarkerMessage& message) noexcept {

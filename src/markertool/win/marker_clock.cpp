@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "markertool/marker_line.h"
-#include "system/win/ansi.h"
+#include "text/win/ansi.h"
 
 namespace {
 

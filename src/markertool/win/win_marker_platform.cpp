@@ -1,7 +1,7 @@
 #include "markertool/win/win_marker_platform.h"
 
 #include "markertool/win/marker_clock.h"
-#include "system/win/in_place_file.h"
+#include "fs/win/in_place_file.h"
 
 std::string WinMarkerPlatform::CurrentMarkerLine() { return MarkerLineNow(); }
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "system/win/handles.h"
+#include "base/win/handles.h"
 
 TControlClass ClassOf(TControlType type) noexcept {
   switch (type) {

@@ -1,6 +1,6 @@
 #include "ui/win/error_box.h"
 
-#include "system/win/ansi.h"
+#include "text/win/ansi.h"
 
 HWND ActiveOwnWindow() noexcept {
   HWND active = GetActiveWindow();

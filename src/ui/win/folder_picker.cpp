@@ -2,8 +2,8 @@
 
 #include <shlobj.h>
 
-#include "system/win/ansi.h"
-#include "system/win/handles.h"
+#include "text/win/ansi.h"
+#include "base/win/handles.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <functional>
 
-#include "files/win/host_file_tools.h"
+#include "fs/win/host_file_tools.h"
 #include "support/wait.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
-#include "system/win/ansi.h"
+#include "text/win/ansi.h"
 
 namespace {
 

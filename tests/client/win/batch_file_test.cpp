@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "build_settings.h"
-#include "client/start_lines.h"
-#include "files/win/host_file_tools.h"
+#include "client/start/start_lines.h"
+#include "fs/win/host_file_tools.h"
 #include "support/wait.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/self_child.h"
-#include "system/win/ansi.h"
+#include "text/win/ansi.h"
 
 namespace {
 

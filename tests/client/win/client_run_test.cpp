@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "files/win/host_file_tools.h"
+#include "fs/win/host_file_tools.h"
 #include "support/wait.h"
 #include "support/win/closed_folder.h"
 #include "support/win/file_times.h"

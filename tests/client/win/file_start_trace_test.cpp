@@ -1,6 +1,6 @@
 // The start trace the benchmark reads: nothing without its variable, and with it whole lines appended
 // from several threads and several starts, each with the moment, the wall-clock time and the CPU times.
-#include "client/win/file_start_trace.h"
+#include "client/start/win/file_start_trace.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

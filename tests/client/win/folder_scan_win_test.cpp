@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "client/folder_scan.h"
+#include "client/mirror/folder_scan.h"
 #include "client/literal_folder_scan.h"
-#include "client/win/win_folder_lister.h"
+#include "client/mirror/win/win_folder_lister.h"
 #include "forwarding_lister.h"
 #include "support/win/scratch_folder.h"
-#include "system/win/ansi.h"
+#include "text/win/ansi.h"
 
 namespace {
 

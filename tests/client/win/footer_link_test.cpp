@@ -8,18 +8,18 @@
 #include <optional>
 #include <string>
 
-#include "system/win/handles.h"
+#include "base/win/handles.h"
 #include "client/fake_client_environment.h"
 #include "client/fake_client_launcher.h"
 #include "client/fake_folder_lister.h"
 #include "client/fake_sync_files.h"
-#include "client/win/progress_window.h"
+#include "client/progress/win/progress_window.h"
 #include "support/wait.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/self_child.h"
 #include "support/win/test_text.h"
 #include "support/win/ui_driver.h"
-#include "system/win/ansi.h"
+#include "text/win/ansi.h"
 
 namespace {
 

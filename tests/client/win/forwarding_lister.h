@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "client/folder_scan.h"
-#include "client/win/win_folder_lister.h"
+#include "client/mirror/folder_scan.h"
+#include "client/mirror/win/win_folder_lister.h"
 
 class ForwardingLister : public IFolderLister {
 public:

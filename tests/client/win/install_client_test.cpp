@@ -3,7 +3,7 @@
 // missing. The setup dialog's call is made by this test program, copied to where the case wants the
 // "running program" and started again to run only InstallClientChild. Checked by what it leaves:
 // files, the configuration's text, the message box read from the screen.
-#include "client/win/install_client.h"
+#include "client/install/win/install_client.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "system/win/handles.h"
-#include "client/client_state.h"
+#include "base/win/handles.h"
+#include "client/start/client_state.h"
 #include "support/wait.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/process_runner.h"
@@ -23,9 +23,9 @@
 #include "support/win/scratch_folder.h"
 #include "support/win/self_child.h"
 #include "support/win/ui_driver.h"
-#include "system/text.h"
-#include "system/win/ansi.h"
-#include "system/win/shell_links.h"
+#include "text/text.h"
+#include "text/win/ansi.h"
+#include "winenv/win/shell_links.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // RunLocalClient and RunNetworkClient start a stand-in main program (this test program, copied as
 // KvelaGen.exe) that records its command line and working folder; failures are read from the
 // message box the way a user sees it, by a watcher thread that also answers the box.
-#include "client/win/launch_client.h"
+#include "client/start/win/launch_client.h"
 
 #include <windows.h>
 
@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "client/client_state.h"
+#include "client/start/client_state.h"
 #include "support/wait.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/self_child.h"
 #include "support/win/ui_driver.h"
-#include "system/win/ansi.h"
+#include "text/win/ansi.h"
 
 namespace {
 

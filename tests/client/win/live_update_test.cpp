@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "client/live_update.h"
-#include "client/live_update_files.h"
-#include "client/win/win_live_update.h"
-#include "files/win/host_file_tools.h"
+#include "client/liveupdate/live_update.h"
+#include "client/liveupdate/live_update_files.h"
+#include "client/liveupdate/win/win_live_update.h"
+#include "fs/win/host_file_tools.h"
 #include "support/wait.h"
 #include "support/win/environment_scope.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/test_text.h"
-#include "system/program_image.h"
-#include "system/win/ansi.h"
+#include "process/program_image.h"
+#include "text/win/ansi.h"
 
 namespace {
 

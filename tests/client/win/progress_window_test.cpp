@@ -2,7 +2,7 @@
 // ids, texts, rectangles, fonts, visibility, bar positions), its panels switched and its counters set
 // through the window's own methods, and whole runs over an in-memory tree with slow copies, watched
 // from a second thread while the window's timer starts the run.
-#include "client/win/progress_window.h"
+#include "client/progress/win/progress_window.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -23,12 +23,12 @@
 #include "client/fake_client_launcher.h"
 #include "client/fake_folder_lister.h"
 #include "client/fake_sync_files.h"
-#include "client/win/progress_window_layout.h"
-#include "files/dos_date_time.h"
+#include "client/progress/win/progress_window_layout.h"
+#include "fs/dos_date_time.h"
 #include "support/wait.h"
 #include "support/win/ui_driver.h"
-#include "system/win/handles.h"
-#include "system/win/ansi.h"
+#include "base/win/handles.h"
+#include "text/win/ansi.h"
 
 namespace layout = ProgressLayout;
 

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "client/client_state.h"
-#include "client/win/setup_dialog.h"
-#include "client/win/setup_dialog_layout.h"
+#include "client/start/client_state.h"
+#include "client/install/win/setup_dialog.h"
+#include "client/install/win/setup_dialog_layout.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/host_alias.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/ui_driver.h"
-#include "system/win/ansi.h"
+#include "text/win/ansi.h"
 
 namespace {
 

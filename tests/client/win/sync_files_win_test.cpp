@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "client/sync_files.h"
-#include "client/win/sync_files_win.h"
-#include "files/win/find64.h"
-#include "files/win/host_file_tools.h"
+#include "client/mirror/sync_files.h"
+#include "client/mirror/win/sync_files_win.h"
+#include "fs/win/find64.h"
+#include "fs/win/host_file_tools.h"
 #include "support/win/scratch_folder.h"
-#include "system/win/handles.h"
+#include "base/win/handles.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "client_workstation.h"
-#include "files/win/host_file_tools.h"
+#include "fs/win/host_file_tools.h"
 #include "support/wait.h"
 #include "support/win/file_times.h"
 #include "support/win/host_alias.h"

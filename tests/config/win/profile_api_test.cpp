@@ -10,7 +10,7 @@
 #include "config/config.h"
 #include "support/win/scratch_folder.h"
 #include "support/win/test_text.h"
-#include "system/win/win_file_store.h"
+#include "fs/win/win_file_store.h"
 
 namespace {
 

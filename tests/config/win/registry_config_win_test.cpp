@@ -14,8 +14,8 @@
 #include "config/config.h"
 #include "config/win/cng_value_cipher.h"
 #include "support/memory_file_store.h"
-#include "system/win/handles.h"
-#include "system/win/registry_values.h"
+#include "base/win/handles.h"
+#include "winenv/win/registry_values.h"
 
 namespace {
 

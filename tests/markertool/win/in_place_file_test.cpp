@@ -1,4 +1,4 @@
-#include "system/win/in_place_file.h"
+#include "fs/win/in_place_file.h"
 
 #include <windows.h>
 

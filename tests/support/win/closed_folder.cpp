@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "support/win/host_program.h"
-#include "system/win/handles.h"
+#include "base/win/handles.h"
 
 namespace {
 

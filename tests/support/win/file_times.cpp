@@ -1,7 +1,7 @@
 #include "support/win/file_times.h"
 
 #include "support/win/scratch_folder.h"
-#include "system/win/handles.h"
+#include "base/win/handles.h"
 
 bool SetWriteTime(const std::wstring& path, WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second,
                   WORD milliseconds) {

@@ -8,7 +8,7 @@
 
 #include "support/wait.h"
 #include "support/win/ui_driver.h"
-#include "system/win/handles.h"
+#include "base/win/handles.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/win/handles.h"
+#include "base/win/handles.h"
 
 struct ProgramStart {
   std::wstring Program;                  // full path of the exe

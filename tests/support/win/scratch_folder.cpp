@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "support/wait.h"
-#include "system/win/handles.h"
+#include "base/win/handles.h"
 
 namespace {
 

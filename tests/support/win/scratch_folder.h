@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/win/handles.h"
+#include "base/win/handles.h"
 
 // Creates a folder with a unique name under the temporary folder and deletes it with everything in
 // it at the end. Throws std::runtime_error when the folder cannot be created.

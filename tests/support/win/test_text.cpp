@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "system/date_time.h"
-#include "system/win/process_facts.h"
+#include "text/date_time.h"
+#include "process/win/process_facts.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "client/live_update.h"
-#include "client/live_update_files.h"
-#include "client/win/win_live_update.h"
-#include "system/win/process_facts.h"
+#include "client/liveupdate/live_update.h"
+#include "client/liveupdate/live_update_files.h"
+#include "client/liveupdate/win/win_live_update.h"
+#include "process/win/process_facts.h"
 
 namespace {
 

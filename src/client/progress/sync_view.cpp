@@ -1,0 +1,10 @@
+#include "client/progress/sync_view.h"
+
+const char* PhaseText(TSyncPhase phase) noexcept {
+  switch (phase) {
+    case TSyncPhase::Scan: return "Procházím složky Kvely";
+    case TSyncPhase::Copy: return "Aktualizuji lokálního klienta Kvely";
+    case TSyncPhase::Delete: return "Mažu nadbytečné soubory lokálního klienta Kvely";
+  }
+  return "";
+}

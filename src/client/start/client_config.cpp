@@ -1,0 +1,182 @@
+#include "client/start/client_config.h"
+
+#include "client/start/app_command.h"
+#include "client/start/client_ini_layout.h"
+#include "client/start/update_log.h"
+#include "config/config.h"
+#include "paths/paths.h"
+#include "fs/shared_file_names.h"
+#include "text/text.h"
+#include "text/text_lines.h"
+
+std::string ConfigFileName(IClientEnvironment& env) {
+  std::string& remembered = env.State().ClientIniPath;
+  std::string path = remembered.empty() ? ChangeExt(env.OwnProgramPath(), ClientIni::Extension) : remembered;
+  if (!env.FileExists(path) && env.FileExists(ClientIni::FallbackPath)) {
+    path = ClientIni::FallbackPath;
+    remembered = path;
+  }
+  return path;
+}
+
+namespace {
+
+// The lines of a control file; a file that cannot be read has none.
+[[nodiscard]] bool LoadLines(IClientEnvironment& env, const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string bytes;
+  if (env.Files().ReadAll(path, bytes) != TReadResult::Ok) return false;
+  lines = SplitLines(bytes);
+  return true;
+}
+
+// The first line that is not blank, trimmed.
+std::string ReadMarkerText(IClientEnvironment& env, const std::string& path) {
+  std::vector<std::string> lines;
+  (void)LoadLines(env, path, lines);
+  for (const std::string& line : lines) {
+    std::string text = Trim(line);
+    if (!text.empty()) return text;
+  }
+  return {};
+}
+
+std::string Quoted(const std::string& value) { return "\"" + value + "\""; }
+
+std::string TwoValues(const char* leadIn, const std::string& first, const std::string& second) {
+  return leadIn + Quoted(first) + " <> " + Quoted(second);
+}
+
+// Section "dates" as the last successful synchronisation left it.
+struct TStoredDates {
+  std::string Marker;
+  std::string Check;
+  std::string Skip;
+  std::string Unfinished;  // when a run that changed the mirror began; empty after a complete run
+};
+
+// The three values of section "dirs" go into the setup; every missing key reads as empty.
+TStoredDates ReadConfiguration(TConfig& config, TClientSetup& setup) {
+  config.SelectSection(ClientIni::DirsSection);
+  setup.LocalDir = config.ReadString(ClientIni::LocalKey, "");
+  setup.NetworkDir = config.ReadString(ClientIni::NetworkKey, "");
+  setup.AppCommand = config.ReadString(ClientIni::AppKey, "");
+  config.SelectSection(ClientIni::DatesSection);
+  TStoredDates stored;
+  stored.Marker = config.ReadString(ClientIni::MarkerKey, "");
+  stored.Check = config.ReadString(ClientIni::CheckKey, "");
+  stored.Skip = config.ReadString(ClientIni::SkipKey, "");
+  stored.Unfinished = config.ReadString(ClientIni::UnfinishedKey, "");
+  return stored;
+}
+
+// The marker text and the skip list of the network folder into the setup; returns the skip list's
+// date, empty without a readable skip list.
+std::string ReadNetworkControls(IClientEnvironment& env, TClientSetup& setup) {
+  const std::string network = AddBackslash(setup.NetworkDir);
+  const std::string markerPath = network + SharedFile::Marker;
+  if (env.FileExists(markerPath)) setup.MarkerText = ReadMarkerText(env, markerPath);
+
+  std::string skipDate;
+  const std::string skipPath = network + SharedFile::SkipList;
+  if (env.FileExists(skipPath)) {
+    const TDateTime skipTime = env.FileDate(skipPath);
+    if (LoadLines(env, skipPath, setup.SkipList))
+      skipDate = DateTimeText(skipTime);
+    else
+      setup.SkipList.clear();
+  }
+  return skipDate;
+}
+
+// What the start decided, and what it has to do about it.
+struct TDecision {
+  int Result = UpToDate;
+  bool ByMarker = false;      // the marker alone decided: nothing else is looked at or done
+  bool ForgetMarker = false;  // the stored marker text is to be emptied
+  std::vector<std::string> Reasons;  // the update log's lines, in this order
+};
+
+// Looks only; writes nothing.
+TDecision Decide(IClientEnvironment& env, const TClientSetup& setup, const TStoredDates& stored,
+                 const std::string& skipDate) {
+  TDecision decision;
+  // A run that changed the mirror and did not complete may have left old, new and missing files
+  // side by side: whatever else is found, only an update makes the mirror whole again.
+  if (!stored.Unfinished.empty()) {
+    decision.Result = UpdateNeeded;
+    decision.Reasons.push_back("Unfinished Update: " + Quoted(stored.Unfinished));
+  }
+  // While a marker exists it alone decides: no daily update, no other check.
+  if (!setup.MarkerText.empty()) {
+    decision.ByMarker = true;
+    if (setup.MarkerText != stored.Marker) {
+      decision.Result = UpdateNeeded;
+      decision.Reasons.push_back(TwoValues("Server Request Update: ", stored.Marker, setup.MarkerText));
+    }
+    return decision;
+  }
+
+  // The marker is gone: forget it, so that a new marker with the same text counts again.
+  decision.ForgetMarker = !stored.Marker.empty();
+  const std::string today = FormatDatePicture(ClientIni::CheckDatePicture, env.Now());
+  if (stored.Check != today) {
+    decision.Result = UpdateNeeded;
+    decision.Reasons.push_back(TwoValues("Daily Update: ", stored.Check, today));
+  }
+  if (skipDate != stored.Skip) {
+    decision.Result = UpdateNeeded;
+    decision.Reasons.push_back(TwoValues("SkipList updated: ", stored.Skip, skipDate));
+  }
+  if (decision.Result == UpToDate) {
+    std::string program, parameters;
+    SplitAppCommand(setup.AppCommand, program, parameters);
+    const std::string programPath = BinDirOf(setup.LocalDir) + "\\" + program;
+    if (!env.FileExists(programPath)) {
+      decision.Result = UpdateNeeded;
+      decision.Reasons.push_back("KvelaGen missing: " + Quoted(programPath));
+    }
+  }
+  return decision;
+}
+
+void ForgetStoredMarker(TConfig& config) {
+  config.SetReadOnly(false);
+  config.SelectSection(ClientIni::DatesSection);
+  config.WriteString(ClientIni::MarkerKey, "");
+  config.UpdateFile();
+}
+
+void LogReasons(IClientEnvironment& env, const std::vector<std::string>& reasons) {
+  for (const std::string& reason : reasons) WriteUpdateLog(env, reason);
+}
+
+// An installation whose BIN folder went missing is made again; the decision stays as it is.
+void InstallWhenBinMissing(IClientEnvironment& env, const TClientSetup& setup) {
+  if (!env.FileExists(BinDirOf(setup.LocalDir)))
+    env.InstallClient(setup.LocalDir, setup.NetworkDir, setup.AppCommand, false);
+}
+
+}  // namespace
+
+int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup) {
+  setup = TClientSetup{};
+
+  TConfig config(env.Files());
+  config.OpenIniFile(ConfigFileName(env));
+  config.SetReadOnly(true);
+  const TStoredDates stored = ReadConfiguration(config, setup);
+  // The dialog shows what was read, so the outputs keep a partial configuration.
+  if (setup.LocalDir.empty() || setup.NetworkDir.empty()) return NotConfigured;
+  const std::string skipDate = ReadNetworkControls(env, setup);
+
+  const TDecision decision = Decide(env, setup, stored, skipDate);
+  MarkStart(env.State().Trace, "decided");
+  if (decision.ForgetMarker) ForgetStoredMarker(config);
+  LogReasons(env, decision.Reasons);
+  MarkStart(env.State().Trace, "logged");
+  if (decision.ByMarker) return decision.Result;
+  config.Close();
+  InstallWhenBinMissing(env, setup);
+  return decision.Result;
+}

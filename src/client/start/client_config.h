@@ -1,0 +1,29 @@
+#pragma once
+// The client configuration KvelaClient.ini and the decision whether the local copy needs an update.
+#include <string>
+#include <vector>
+
+#include "client/start/client_environment.h"
+
+// Decisions of LoadClientConfig.
+constexpr int NotConfigured = -1;
+constexpr int UpToDate = 0;
+constexpr int UpdateNeeded = 1;
+
+// What LoadClientConfig reads.
+struct TClientSetup {
+  std::string LocalDir;
+  std::string NetworkDir;
+  std::string AppCommand;
+  std::string MarkerText;
+  std::vector<std::string> SkipList;
+};
+
+// The configuration file: the state's ClientIniPath, else the program's path with extension "ini";
+// when nothing is there but C:\KvelaClient\KvelaClient.ini exists, that one (remembered in
+// ClientIniPath).
+[[nodiscard]] std::string ConfigFileName(IClientEnvironment& env);
+
+// Reads the configuration and the network folder's marker and skip list, logs each reason for an
+// update, installs the client when its BIN folder is missing, and returns the decision.
+[[nodiscard]] int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup);

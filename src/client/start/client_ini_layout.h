@@ -1,0 +1,41 @@
+#pragma once
+// The layout of the client configuration KvelaClient.ini and of the client's local folder: the names
+// every reader and writer of the file uses, kept in one place so that none of them can drift.
+#include <string>
+
+#include "paths/paths.h"
+
+namespace ClientIni {
+
+// Where the client's folders and its main-program command are kept.
+inline constexpr const char* DirsSection = "dirs";
+inline constexpr const char* LocalKey = "local";      // the local folder
+inline constexpr const char* NetworkKey = "network";  // the network folder
+inline constexpr const char* AppKey = "app";          // the main-program command
+
+// What the last successful synchronisation honoured.
+inline constexpr const char* DatesSection = "dates";
+inline constexpr const char* MarkerKey = "kvelaupdate";  // the marker text
+inline constexpr const char* CheckKey = "check";         // the day, as CheckDatePicture gives it
+inline constexpr const char* SkipKey = "skip";           // the skip list's last-write time, as DateTimeText
+// Set, to the time the run began, before a run first changes the mirror; only a complete run's
+// dates remove it. While it is there the mirror may be a mix of old and new files.
+inline constexpr const char* UnfinishedKey = "unfinished";
+
+inline constexpr const char* CheckDatePicture = "yyyy-mm-dd";
+
+// The configuration is the program's own path with this extension; its name in the installed
+// client's folder; and the place looked at when the program's own configuration is missing.
+inline constexpr const char* Extension = "ini";
+inline constexpr const char* FileName = "KvelaClient.ini";
+inline constexpr const char* FallbackPath = "C:\\KvelaClient\\KvelaClient.ini";
+
+}  // namespace ClientIni
+
+// The local mirror of the network folder, below the local folder.
+inline constexpr const char* BinFolderName = "BIN";
+
+// AddBackslash of the local folder followed by BinFolderName.
+[[nodiscard]] inline std::string BinDirOf(const std::string& localDir) {
+  return AddBackslash(localDir) + BinFolderName;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// IFileStore over the Win32 file API, with long-path prefixes and wide names.
+#include "fs/file_store.h"
+#include "text/win/win_text_coding.h"
+
+class WinFileStore final : public IFileStore {
+public:
+  TReadResult ReadAll(const std::string& path, std::string& bytes) override;
+  bool ReplaceAll(const std::string& path, std::string_view bytes) override;
+  bool Append(const std::string& path, std::string_view bytes) override;
+  int64_t Size(const std::string& path) override;
+  bool ForceDirs(const std::string& folder) override;
+  [[nodiscard]] const ITextCoding* TextCoding() const override { return &coding_; }
+
+private:
+  WinTextCoding coding_;
+};
