@@ -123,6 +123,9 @@ private:
 
 // A network folder with the main program and three new files of 100, 300 and 600 bytes, and a local
 // mirror with two surplus files.
+// The watcher's pause between two looks at the window: short, so that no phase passes unseen.
+constexpr DWORD kWatchPauseMs = 5;
+
 struct World {
   World() {
     tree.AddFile(L"N:\\Kvela\\KvelaGen.exe", 50, Noon);
@@ -142,6 +145,15 @@ struct World {
 
   // Ends the form and so waits for its run: what the run did is read only afterwards.
   void End() { owner.reset(); }
+  // The run was called off before it copied, deleted, started or wrote anything; ends the window.
+  void ExpectRunCancelledBeforeAnyChange(const std::string& iniBefore) {
+    EXPECT_TRUE(form.RunCancelled());
+    End();
+    EXPECT_EQ(files.Copies, 0);
+    EXPECT_EQ(files.Deletes, 0);
+    EXPECT_TRUE(launcher.Starts.empty());
+    EXPECT_EQ(env.FileText("C:\\Kvela\\KvelaClient.ini"), iniBefore);
+  }
 
   FakeFolderLister tree;
   FakeClientEnvironment env;
@@ -417,7 +429,7 @@ Watched Watch(const std::wstring& closeAt = {}) {
     const std::wstring label = WindowText(GetDlgItem(form, layout::PhaseLabel));
     if (!label.empty()) AddChange(seen.Labels, label);
     if (!closeAt.empty() && label == closeAt && !closed) closed = PostMessageW(form, WM_CLOSE, 0, 0) != FALSE;
-    Sleep(5);
+    Sleep(kWatchPauseMs);
   }
   return seen;
 }
@@ -469,13 +481,8 @@ TEST(ProgressWindowRun, ClosedBeforeTheTimerEndsWithZeroAndNoRun) {
   w.form.Show();
   PostMessageW(w.form.Handle(), WM_CLOSE, 0, 0);
   EXPECT_EQ(RunLoop(), 0);
-  EXPECT_TRUE(w.form.RunCancelled());
-  w.End();
   // The scan may have read the folders meanwhile; nothing else happens.
-  EXPECT_EQ(w.files.Copies, 0);
-  EXPECT_EQ(w.files.Deletes, 0);
-  EXPECT_TRUE(w.launcher.Starts.empty());
-  EXPECT_EQ(w.env.FileText("C:\\Kvela\\KvelaClient.ini"), iniBefore);
+  w.ExpectRunCancelledBeforeAnyChange(iniBefore);
 }
 
 TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {
@@ -623,12 +630,7 @@ TEST(ProgressWindowRun, ErrorBeforeTheStartCancelsTheRun) {
   w.form.HandleError(std::make_exception_ptr(std::runtime_error("Chyba okna")));
   EXPECT_EQ(RunLoop(), 1);
   EXPECT_EQ(answer.get(), "nothing behind the box");
-  EXPECT_TRUE(w.form.RunCancelled());
-  w.End();
-  EXPECT_EQ(w.files.Copies, 0);
-  EXPECT_EQ(w.files.Deletes, 0);
-  EXPECT_TRUE(w.launcher.Starts.empty());
-  EXPECT_EQ(w.env.FileText("C:\\Kvela\\KvelaClient.ini"), iniBefore);
+  w.ExpectRunCancelledBeforeAnyChange(iniBefore);
 }
 
 // A share that does not answer: the scan hangs in a listing. Closed before the start, the window

@@ -17,6 +17,7 @@
 #include "client/start/client_state.h"
 #include "client/install/win/setup_dialog.h"
 #include "client/install/win/setup_dialog_layout.h"
+#include "support/wait.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/host_alias.h"
 #include "support/win/scratch_folder.h"
@@ -88,23 +89,27 @@ HWND FocusedControl(HWND dialog) {
   GUITHREADINFO thread{};
   thread.cbSize = sizeof thread;
   const DWORD threadId = GetWindowThreadProcessId(dialog, nullptr);
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (GetGUIThreadInfo(threadId, &thread) && thread.hwndFocus != nullptr) return thread.hwndFocus;
-    SetForegroundWindow(dialog);
-    Sleep(50);
-  }
-  return nullptr;
+  const bool found = WaitUntil(
+      [&] {
+        if (GetGUIThreadInfo(threadId, &thread) && thread.hwndFocus != nullptr) return true;
+        SetForegroundWindow(dialog);
+        return false;
+      },
+      std::chrono::seconds(1), std::chrono::milliseconds(50));
+  return found ? thread.hwndFocus : nullptr;
 }
 
 // The folder browser this process shows over the setup dialog.
 HWND WaitForFolderBrowser(HWND setupDialog) {
-  const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-  do {
-    for (const HWND window : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::nullopt}))
-      if (window != setupDialog) return window;
-    Sleep(50);
-  } while (GetTickCount64() < deadline);
-  return nullptr;
+  HWND browser = nullptr;
+  (void)WaitUntil(
+      [&] {
+        for (const HWND window : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::nullopt}))
+          if (window != setupDialog) browser = window;
+        return browser != nullptr;
+      },
+      std::chrono::milliseconds(kWaitMs), std::chrono::milliseconds(50));
+  return browser;
 }
 
 HWND VisibleButtonWithText(HWND window, const std::wstring& text) {
@@ -123,12 +128,9 @@ std::wstring CurrentFolderLabel(HWND browser) {
 
 // The browser shows before it has selected its first folder; the label follows every selection.
 std::wstring WaitForCurrentFolderLabel(HWND browser, const std::wstring& expected) {
-  const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-  std::wstring label = CurrentFolderLabel(browser);
-  while (label != expected && GetTickCount64() < deadline) {
-    Sleep(50);
-    label = CurrentFolderLabel(browser);
-  }
+  std::wstring label;
+  (void)WaitUntil([&] { return (label = CurrentFolderLabel(browser)) == expected; }, std::chrono::milliseconds(kWaitMs),
+                  std::chrono::milliseconds(50));
   return label;
 }
 
@@ -146,16 +148,19 @@ bool RunDialog(TKvelaDirs& values, const std::function<void(HWND)>& drive) {
     } catch (const std::exception& error) {
       ADD_FAILURE() << error.what();
     }
-    const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-    while (IsWindow(dialog) && GetTickCount64() < deadline) {
-      for (const HWND window : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::nullopt})) {
-        if (window == dialog) continue;
-        (void)PressButton(window, IDCANCEL);
-        (void)PressButton(window, IDOK);
-      }
-      PostMessageW(dialog, WM_CLOSE, 0, 0);
-      Sleep(100);
-    }
+    // Every box over the dialog is answered, and the dialog asked to close, until it has gone.
+    (void)WaitUntil(
+        [&] {
+          if (!IsWindow(dialog)) return true;
+          for (const HWND window : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::nullopt})) {
+            if (window == dialog) continue;
+            (void)PressButton(window, IDCANCEL);
+            (void)PressButton(window, IDOK);
+          }
+          PostMessageW(dialog, WM_CLOSE, 0, 0);
+          return false;
+        },
+        std::chrono::milliseconds(kWaitMs), std::chrono::milliseconds(100));
   });
   // A successful OK installs for real; what it records stays with this dialog.
   TClientState state;
@@ -185,6 +190,43 @@ const wchar_t* ClassNameOf(TControlType type) {
   }
 }
 
+// Every control of the layout table in its place, of its class, with its text (or the one given).
+void ExpectDesignedControls(HWND dialog, const std::map<int, std::wstring>& shown) {
+  for (const ids::TControlDesign& design : ids::Controls()) {
+    SCOPED_TRACE(design.Id);
+    const HWND window = GetDlgItem(dialog, design.Id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(_wcsicmp(WindowClass(window).c_str(), ClassNameOf(design.Type)), 0) << WindowClass(window);
+    EXPECT_EQ(WindowText(window), shown.contains(design.Id) ? shown.at(design.Id) : Utf8ToWide(design.Text));
+    const RECT place = ClientRect(dialog, design.Id);
+    EXPECT_EQ(place.left, design.Left);
+    EXPECT_EQ(place.top, design.Top);
+    if (design.Width != 0) {
+      EXPECT_EQ(place.right, design.Left + design.Width);
+      EXPECT_EQ(place.bottom, design.Top + design.Height);
+    } else {
+      // A label as tall as a line of MS Sans Serif 8 and as wide as its text, inside the form.
+      EXPECT_EQ(place.bottom - place.top, 13);
+      EXPECT_GT(place.right - place.left, 50);
+      EXPECT_LT(place.right, 453);
+    }
+  }
+}
+
+// MS Sans Serif 8 for the texts, bold 10 for the browse buttons.
+void ExpectDesignedFonts(HWND dialog) {
+  const LOGFONTW text = FontOf(dialog, ids::LocDir);
+  EXPECT_STREQ(text.lfFaceName, L"MS Sans Serif");
+  EXPECT_EQ(text.lfHeight, -11);  // 8 pt at 96 DPI
+  EXPECT_LT(text.lfWeight, FW_BOLD);
+  for (const int browse : {ids::BrowseLocal, ids::BrowseNetwork}) {
+    const LOGFONTW bold = FontOf(dialog, browse);
+    EXPECT_STREQ(bold.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(bold.lfHeight, -13);  // 10 pt
+    EXPECT_GE(bold.lfWeight, FW_BOLD);
+  }
+}
+
 TEST_F(SetupDialogTest, ShowsTheDesignedFormWithTheDefaults) {
   const HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -211,38 +253,10 @@ TEST_F(SetupDialogTest, ShowsTheDesignedFormWithTheDefaults) {
     EXPECT_EQ(ok.right, 443);
     EXPECT_EQ(ok.bottom, 177);
     // The edit boxes show the values they were given; the rest their designed texts.
-    const std::map<int, std::wstring> shown{
-        {ids::LocDir, L"C:\\KvelaClient"}, {ids::LanDir, L"\\\\server\\kvela"}, {ids::AppName, L"KvelaGen.exe"}};
-    for (const ids::TControlDesign& design : ids::Controls()) {
-      SCOPED_TRACE(design.Id);
-      const HWND window = GetDlgItem(dialog, design.Id);
-      ASSERT_NE(window, nullptr);
-      EXPECT_EQ(_wcsicmp(WindowClass(window).c_str(), ClassNameOf(design.Type)), 0) << WindowClass(window);
-      EXPECT_EQ(WindowText(window), shown.contains(design.Id) ? shown.at(design.Id) : Utf8ToWide(design.Text));
-      const RECT place = ClientRect(dialog, design.Id);
-      EXPECT_EQ(place.left, design.Left);
-      EXPECT_EQ(place.top, design.Top);
-      if (design.Width != 0) {
-        EXPECT_EQ(place.right, design.Left + design.Width);
-        EXPECT_EQ(place.bottom, design.Top + design.Height);
-      } else {
-        // A label as tall as a line of MS Sans Serif 8 and as wide as its text, inside the form.
-        EXPECT_EQ(place.bottom - place.top, 13);
-        EXPECT_GT(place.right - place.left, 50);
-        EXPECT_LT(place.right, 453);
-      }
-    }
-
-    const LOGFONTW text = FontOf(dialog, ids::LocDir);
-    EXPECT_STREQ(text.lfFaceName, L"MS Sans Serif");
-    EXPECT_EQ(text.lfHeight, -11);  // 8 pt at 96 DPI
-    EXPECT_LT(text.lfWeight, FW_BOLD);
-    for (const int browse : {ids::BrowseLocal, ids::BrowseNetwork}) {
-      const LOGFONTW bold = FontOf(dialog, browse);
-      EXPECT_STREQ(bold.lfFaceName, L"MS Sans Serif");
-      EXPECT_EQ(bold.lfHeight, -13);  // 10 pt
-      EXPECT_GE(bold.lfWeight, FW_BOLD);
-    }
+    ExpectDesignedControls(dialog, {{ids::LocDir, L"C:\\KvelaClient"},
+                                    {ids::LanDir, L"\\\\server\\kvela"},
+                                    {ids::AppName, L"KvelaGen.exe"}});
+    ExpectDesignedFonts(dialog);
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(WaitForWindowGone(dialog, kWaitMs));
   });
@@ -283,92 +297,120 @@ TEST_F(SetupDialogTest, TabOrderDefaultButtonAndOnlyTheCloseBoxEndsIt) {
   EXPECT_EQ(values.AppCommand, "KvelaGen.exe");
 }
 
-TEST_F(SetupDialogTest, OkShowsTheFirstFailedCheckAndKeepsTheTrimmedValues) {
-  // "\\?\" makes a local folder a path that begins with two backslashes, as a network path does.
-  const std::wstring uncWithBlank = L"\\\\?\\" + network_;
-  const std::wstring uncWithoutBlank = L"\\\\?\\" + scratch_.MakeFolder(L"SíťKvely");
-  ASSERT_EQ(uncWithoutBlank.find(L' '), std::wstring::npos);
-  const std::wstring missing = network_ + L"\\Chybí";
-  const std::wstring localRoot = scratch_.MakeFolder(L"Místní");
-  const std::wstring fileInTheWay = network_ + L"\\KvelaGen.exe\\klient";
-  const std::wstring binIsAFile = scratch_.MakeFolder(L"Místní s BIN souborem");
-  ASSERT_TRUE(WriteFileBytes(binIsAFile + L"\\BIN", "soubor"));
+// One press of OK (or of Enter in an edit box) with the values of a case, and the error box it brings.
+struct FailedCheckCase {
+  const char* Name;
+  std::wstring LocDir, LanDir, AppName;
+  std::wstring Message;
+  int EnterIn = 0;  // an edit box to press Enter in; 0: click OK
+};
 
-  const std::wstring noApp = L"Není vyplněno jméno hlavní aplikace.";
-  const std::wstring noNetwork = L"Zadaná síťová složka Kvely neexistuje, nebo není dostupná.";
-  const std::wstring blankInUnc =
-      L"Pokud je zadaná síťová složka pomocí názvu síťové cesty (bez písmena disku), nesmí obsahovat mezeru.";
-  const std::wstring noLocal = L"Zadaná lokální složka neexistuje a nelze vytvořit.";
-  const std::wstring noBin = L"Lokální složka klienta nelze vytvořit.";
-  const std::wstring overlap =
-      L"Lokální kopie klienta (složka BIN v lokální složce Kvely) a síťová složka Kvely nesmějí být jedna a tatáž "
-      L"složka a žádná z nich nesmí ležet uvnitř druhé.";
-  // The network folder in capitals, and by a second name that no comparison of texts matches.
-  std::wstring networkInCapitals = network_;
-  CharUpperBuffW(networkInCapitals.data(), static_cast<DWORD>(networkInCapitals.size()));
-  const std::wstring networkAlias = HostAliasOf(network_);
-  ASSERT_FALSE(networkAlias.empty()) << HostAliasRequirement;
-  // A local folder whose BIN folder holds a network folder.
-  const std::wstring aroundNetwork = scratch_.MakeFolder(L"Místní kolem sítě");
-  const std::wstring innerNetwork = scratch_.MakeFolder(L"Místní kolem sítě\\BIN\\síť");
-  ASSERT_TRUE(WriteFileBytes(innerNetwork + L"\\KvelaGen.exe", "MZ"));
-  struct Case {
-    const char* Name;
-    std::wstring LocDir, LanDir, AppName;
-    std::wstring Message;
-    int EnterIn = 0;  // an edit box to press Enter in; 0: click OK
-  };
-  const Case cases[] = {
-      {"command before the network folder", L"", missing, L"", noApp},
-      {"network folder missing", L"", missing, L"KvelaGen.exe", noNetwork, ids::LanDir},
-      {"network folder empty", localRoot, L"", L"KvelaGen.exe", noNetwork},
-      {"network path with a blank before the program", L"", uncWithBlank, L"Chybí.exe", blankInUnc},
-      {"program missing, network folder with a trailing backslash", L"", network_ + L"\\", L"Chybí.exe /x",
-       L"Není dostupná aplikace: \r\n" + network_ + L"\\Chybí.exe", ids::AppName},
-      {"network path without a blank passes", L"", uncWithoutBlank, L"Chybí.exe",
-       L"Není dostupná aplikace: \r\n" + uncWithoutBlank + L"\\Chybí.exe"},
-      {"local folder empty, only the program part must exist", L"", network_, L"KvelaGen.exe /p x", noLocal},
-      {"local folder under a file", fileInTheWay, network_, L"KvelaGen.exe", noLocal, ids::LocDir},
-      {"BIN folder in the way", binIsAFile, network_, L"KvelaGen.exe", noBin},
-      // Both the existence and the blank fail; the existence is checked first.
-      {"missing network path with a blank", L"", L"\\\\?\\" + missing, L"KvelaGen.exe", noNetwork},
-      // The mirror must stay apart from the network folder, checked after everything else.
-      {"local folder is the network folder", network_, network_, L"KvelaGen.exe", overlap},
-      {"local folder inside the network folder, in capitals", networkInCapitals + L"\\Klient\\", network_,
-       L"KvelaGen.exe", overlap},
-      {"network folder inside the local BIN folder", aroundNetwork, innerNetwork, L"KvelaGen.exe", overlap},
-      {"local folder is the network folder by another name", networkAlias, network_, L"KvelaGen.exe", overlap,
-       ids::LocDir},
-  };
+// The folders the failed checks need beside the network folder.
+struct FailedCheckFolders {
+  std::wstring UncWithBlank, UncWithoutBlank, Missing, LocalRoot, FileInTheWay, BinIsAFile;
+  std::wstring NetworkInCapitals, NetworkAlias, AroundNetwork, InnerNetwork;
+};
 
+class SetupDialogCheckTest : public SetupDialogTest {
+protected:
+  void SetUp() override {
+    SetupDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    FailedCheckFolders& f = folders_;
+    // "\\?\" makes a local folder a path that begins with two backslashes, as a network path does.
+    f.UncWithBlank = L"\\\\?\\" + network_;
+    f.UncWithoutBlank = L"\\\\?\\" + scratch_.MakeFolder(L"SíťKvely");
+    ASSERT_EQ(f.UncWithoutBlank.find(L' '), std::wstring::npos);
+    f.Missing = network_ + L"\\Chybí";
+    f.LocalRoot = scratch_.MakeFolder(L"Místní");
+    f.FileInTheWay = network_ + L"\\KvelaGen.exe\\klient";
+    f.BinIsAFile = scratch_.MakeFolder(L"Místní s BIN souborem");
+    ASSERT_TRUE(WriteFileBytes(f.BinIsAFile + L"\\BIN", "soubor"));
+    // The network folder in capitals, and by a second name that no comparison of texts matches.
+    f.NetworkInCapitals = network_;
+    CharUpperBuffW(f.NetworkInCapitals.data(), static_cast<DWORD>(f.NetworkInCapitals.size()));
+    f.NetworkAlias = HostAliasOf(network_);
+    ASSERT_FALSE(f.NetworkAlias.empty()) << HostAliasRequirement;
+    // A local folder whose BIN folder holds a network folder.
+    f.AroundNetwork = scratch_.MakeFolder(L"Místní kolem sítě");
+    f.InnerNetwork = scratch_.MakeFolder(L"Místní kolem sítě\\BIN\\síť");
+    ASSERT_TRUE(WriteFileBytes(f.InnerNetwork + L"\\KvelaGen.exe", "MZ"));
+  }
+
+  [[nodiscard]] std::vector<FailedCheckCase> Cases() const {
+    const FailedCheckFolders& f = folders_;
+    const std::wstring noApp = L"Není vyplněno jméno hlavní aplikace.";
+    const std::wstring noNetwork = L"Zadaná síťová složka Kvely neexistuje, nebo není dostupná.";
+    const std::wstring blankInUnc =
+        L"Pokud je zadaná síťová složka pomocí názvu síťové cesty (bez písmena disku), nesmí obsahovat mezeru.";
+    const std::wstring noLocal = L"Zadaná lokální složka neexistuje a nelze vytvořit.";
+    const std::wstring noBin = L"Lokální složka klienta nelze vytvořit.";
+    const std::wstring overlap =
+        L"Lokální kopie klienta (složka BIN v lokální složce Kvely) a síťová složka Kvely nesmějí být jedna a tatáž "
+        L"složka a žádná z nich nesmí ležet uvnitř druhé.";
+    return {
+        {"command before the network folder", L"", f.Missing, L"", noApp},
+        {"network folder missing", L"", f.Missing, L"KvelaGen.exe", noNetwork, ids::LanDir},
+        {"network folder empty", f.LocalRoot, L"", L"KvelaGen.exe", noNetwork},
+        {"network path with a blank before the program", L"", f.UncWithBlank, L"Chybí.exe", blankInUnc},
+        {"program missing, network folder with a trailing backslash", L"", network_ + L"\\", L"Chybí.exe /x",
+         L"Není dostupná aplikace: \r\n" + network_ + L"\\Chybí.exe", ids::AppName},
+        {"network path without a blank passes", L"", f.UncWithoutBlank, L"Chybí.exe",
+         L"Není dostupná aplikace: \r\n" + f.UncWithoutBlank + L"\\Chybí.exe"},
+        {"local folder empty, only the program part must exist", L"", network_, L"KvelaGen.exe /p x", noLocal},
+        {"local folder under a file", f.FileInTheWay, network_, L"KvelaGen.exe", noLocal, ids::LocDir},
+        {"BIN folder in the way", f.BinIsAFile, network_, L"KvelaGen.exe", noBin},
+        // Both the existence and the blank fail; the existence is checked first.
+        {"missing network path with a blank", L"", L"\\\\?\\" + f.Missing, L"KvelaGen.exe", noNetwork},
+        // The mirror must stay apart from the network folder, checked after everything else.
+        {"local folder is the network folder", network_, network_, L"KvelaGen.exe", overlap},
+        {"local folder inside the network folder, in capitals", f.NetworkInCapitals + L"\\Klient\\", network_,
+         L"KvelaGen.exe", overlap},
+        {"network folder inside the local BIN folder", f.AroundNetwork, f.InnerNetwork, L"KvelaGen.exe", overlap},
+        {"local folder is the network folder by another name", f.NetworkAlias, network_, L"KvelaGen.exe", overlap,
+         ids::LocDir},
+    };
+  }
+
+  FailedCheckFolders folders_;
+};
+
+// OK with the case's values, blanks and a tab around each: the checks see them trimmed, the boxes
+// show them so, and the dialog stays open for a correction.
+void ExpectCheckFails(HWND dialog, const FailedCheckCase& test) {
+  ASSERT_TRUE(SetText(dialog, ids::LocDir, L"  " + test.LocDir + L" \t"));
+  ASSERT_TRUE(SetText(dialog, ids::LanDir, L"\t" + test.LanDir + L"  "));
+  ASSERT_TRUE(SetText(dialog, ids::AppName, L" " + test.AppName + L" "));
+  ASSERT_TRUE(test.EnterIn != 0 ? TypeKey(dialog, test.EnterIn, VK_RETURN) : PressButton(dialog, ids::OkButton));
+  const std::optional<SeenBox> box = AnswerBox(L"Chyba");
+  ASSERT_TRUE(box.has_value()) << "no error box";
+  EXPECT_EQ(box->Text, test.Message);
+  EXPECT_EQ(box->Buttons, std::vector<int>{IDOK});
+  EXPECT_EQ(box->Icon, StandardIcon::Error) << StandardIconName(box->Icon);
+  EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open for a correction";
+  EXPECT_EQ(Text(dialog, ids::LocDir), test.LocDir);
+  EXPECT_EQ(Text(dialog, ids::LanDir), test.LanDir);
+  EXPECT_EQ(Text(dialog, ids::AppName), test.AppName);
+}
+
+TEST_F(SetupDialogCheckTest, OkShowsTheFirstFailedCheckAndKeepsTheTrimmedValues) {
+  const std::vector<FailedCheckCase> cases = Cases();
   TKvelaDirs values{"C:\\Původní", "", "KvelaGen.exe"};
   const bool confirmed = RunDialog(values, [&](HWND dialog) {
-    for (const Case& test : cases) {
+    for (const FailedCheckCase& test : cases) {
       SCOPED_TRACE(test.Name);
-      // Blanks and a tab around every value: the checks see them trimmed, the boxes show them so.
-      ASSERT_TRUE(SetText(dialog, ids::LocDir, L"  " + test.LocDir + L" \t"));
-      ASSERT_TRUE(SetText(dialog, ids::LanDir, L"\t" + test.LanDir + L"  "));
-      ASSERT_TRUE(SetText(dialog, ids::AppName, L" " + test.AppName + L" "));
-      ASSERT_TRUE(test.EnterIn != 0 ? TypeKey(dialog, test.EnterIn, VK_RETURN) : PressButton(dialog, ids::OkButton));
-      const std::optional<SeenBox> box = AnswerBox(L"Chyba");
-      ASSERT_TRUE(box.has_value()) << "no error box";
-      EXPECT_EQ(box->Text, test.Message);
-      EXPECT_EQ(box->Buttons, std::vector<int>{IDOK});
-      EXPECT_EQ(box->Icon, StandardIcon::Error) << StandardIconName(box->Icon);
-      EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open for a correction";
-      EXPECT_EQ(Text(dialog, ids::LocDir), test.LocDir);
-      EXPECT_EQ(Text(dialog, ids::LanDir), test.LanDir);
-      EXPECT_EQ(Text(dialog, ids::AppName), test.AppName);
+      ExpectCheckFails(dialog, test);
+      if (testing::Test::HasFatalFailure()) return;
     }
   });
   EXPECT_FALSE(confirmed);
   EXPECT_EQ(values.LocalDir, "C:\\Původní");
   // Nothing was installed anywhere: no configuration, no folders but those the tests made.
-  EXPECT_TRUE(FolderEntryNames(localRoot).empty());
-  EXPECT_EQ(FolderEntryNames(binIsAFile), std::vector<std::wstring>{L"BIN"});
+  EXPECT_TRUE(FolderEntryNames(folders_.LocalRoot).empty());
+  EXPECT_EQ(FolderEntryNames(folders_.BinIsAFile), std::vector<std::wstring>{L"BIN"});
   EXPECT_EQ(FolderEntryNames(network_), std::vector<std::wstring>{L"KvelaGen.exe"});
-  EXPECT_EQ(FolderEntryNames(aroundNetwork), std::vector<std::wstring>{L"BIN"});
-  EXPECT_EQ(FolderEntryNames(innerNetwork), std::vector<std::wstring>{L"KvelaGen.exe"});
+  EXPECT_EQ(FolderEntryNames(folders_.AroundNetwork), std::vector<std::wstring>{L"BIN"});
+  EXPECT_EQ(FolderEntryNames(folders_.InnerNetwork), std::vector<std::wstring>{L"KvelaGen.exe"});
 }
 
 TEST_F(SetupDialogTest, OkCreatesTheFoldersInstallsAndReturnsTheTrimmedValues) {

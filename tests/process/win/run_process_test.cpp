@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -65,7 +66,8 @@ void Linger() {
 
 // Not tests of their own: the stand-ins the tests below start.
 TEST(RunProcessChild, DISABLED_Record) {
-  AppendReport("cmd=" + WideToUtf8(GetCommandLineW()) + "\ncwd=" + WideToUtf8(CurrentFolder()) + "\n");
+  AppendReport("cmd=" + WideToUtf8(GetCommandLineW()) + "\ncwd=" + WideToUtf8(CurrentFolder()) +
+               "\npid=" + std::to_string(GetCurrentProcessId()) + "\n");
   Linger();
   AppendReport("ended\n");
   // The code that also means "still running" to a reader of exit codes.
@@ -132,10 +134,14 @@ TEST(RunProcessChild, DISABLED_ShowWindows) {
 // Test side ---------------------------------------------------------------------------------------
 
 
-// Remembers the sleeps asked for and sleeps the asked time divided by `divisor`.
+// Remembers the sleeps asked for and sleeps the asked time divided by `divisor`, or, given `instead`,
+// waits for what that waits for.
 class SleepLog {
 public:
   explicit SleepLog(unsigned long divisor = 10) : State(std::make_shared<Shared>()) { State->Divisor = divisor; }
+  explicit SleepLog(std::function<void()> instead) : State(std::make_shared<Shared>()) {
+    State->Instead = std::move(instead);
+  }
 
   [[nodiscard]] TProcessTiming Timing(uint32_t stamp = 0x0ABCDEF0) const {
     TProcessTiming timing;
@@ -144,7 +150,10 @@ public:
         const std::lock_guard<std::mutex> lock(state->Mutex);
         state->Asked.push_back(milliseconds);
       }
-      Sleep(milliseconds / state->Divisor);
+      if (state->Instead)
+        state->Instead();
+      else
+        Sleep(milliseconds / state->Divisor);
     };
     timing.MillisecondsOfDay = [stamp] { return stamp; };
     return timing;
@@ -159,6 +168,7 @@ private:
     std::mutex Mutex;
     std::vector<unsigned long> Asked;
     unsigned long Divisor = 10;
+    std::function<void()> Instead;
   };
   std::shared_ptr<Shared> State;
 };
@@ -253,7 +263,15 @@ TEST_F(RunProcessTest, CommandLineAndWorkingFolder) {
 
 TEST_F(RunProcessTest, ProgramEndingInTheFirstTwoSecondsEndsTheSearchAtOnce) {
   const SelfChildEnvironment environment(kRecordChild, {{kReportVariable, Report}});
-  const SleepLog sleeps(1);  // the real two seconds, so that the program has surely ended
+  // The program's first pause lasts until the program has ended, as two seconds would on a
+  // workstation: the report names the process, and the wait is on the process itself.
+  const std::wstring report = Report;
+  const SleepLog sleeps([report] {
+    const std::string pid = ReportValue(WaitForReport(report), "pid");
+    const auto id = static_cast<DWORD>(std::strtoul(pid.c_str(), nullptr, 10));
+    const TKernelHandle child(OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (child.valid()) WaitForSingleObject(child.get(), 20000);
+  });
   EXPECT_TRUE(RunProcess(Ansi(Program), "", "", ShowMode::Maximized, false, sleeps.Timing()));
   EXPECT_NE(WaitForReport(Report, 1, 0).find("ended\n"), std::string::npos);
   // One search found no window and the process had ended: no second-long sleeps.
