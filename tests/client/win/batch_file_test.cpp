@@ -101,14 +101,9 @@ TEST(BatchStandIn, DISABLED_RecordAndExit) {
   LocalFree(argv);
   const std::string starts = ReadFileBytes(dir + L"\\starts.txt").value_or("");
   // The test reads the file while it waits for the starts: a write that meets its read is made again.
-  bool recorded = false;
-  for (int attempt = 0; attempt < 200 && !recorded; ++attempt) {
-    recorded = WriteFileBytes(dir + L"\\starts.txt", starts + line + "\n");
-    // The test's read holds the file only for a moment: a short pause before the next attempt.
-    constexpr DWORD kRetryPauseMs = 20;
-    if (!recorded) Sleep(kRetryPauseMs);
-  }
-  ASSERT_TRUE(recorded);
+  // The test's read holds the file only for a moment.
+  ASSERT_TRUE(WaitUntil([&] { return WriteFileBytes(dir + L"\\starts.txt", starts + line + "\n"); },
+                        std::chrono::seconds(4)));
 
   // The setup dialog's part: the user enters another network folder and the batch file is written
   // anew while cmd waits for this program.

@@ -57,18 +57,18 @@ private:
     Stopping = true;
     if (Thread.joinable()) Thread.join();
   }
-  // The rest between two looks for a new message box.
-  static constexpr DWORD kBoxLookPauseMs = 30;
-
+  // Every box of this process is read and answered until the test stops the watch.
   void Watch() {
-    while (!Stopping) {
-      for (HWND box : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::nullopt})) {
-        Boxes.push_back(ReadShownBox(box));
-        (void)PressButton(box, IDOK);
-        (void)WaitForWindowGone(box, 5000);
-      }
-      Sleep(kBoxLookPauseMs);
-    }
+    (void)WaitUntil(
+        [this] {
+          for (HWND box : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::nullopt})) {
+            Boxes.push_back(ReadShownBox(box));
+            (void)PressButton(box, IDOK);
+            (void)WaitForWindowGone(box, 5000);
+          }
+          return Stopping.load();
+        },
+        std::chrono::minutes(5), std::chrono::milliseconds(30));
   }
 
   std::vector<ShownBox> Boxes;

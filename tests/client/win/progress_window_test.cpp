@@ -124,7 +124,7 @@ private:
 // A network folder with the main program and three new files of 100, 300 and 600 bytes, and a local
 // mirror with two surplus files.
 // The watcher's pause between two looks at the window: short, so that no phase passes unseen.
-constexpr DWORD kWatchPauseMs = 5;
+constexpr std::chrono::milliseconds kWatchPause{5};
 
 struct World {
   World() {
@@ -422,15 +422,18 @@ Watched Watch(const std::wstring& closeAt = {}) {
   if (form == nullptr) return seen;
   seen.Found = true;
   bool closed = false;
-  while (IsWindow(form)) {
-    // The geometry first: reading it waits for nothing, while a text is read only when the window's
-    // thread next looks at its messages.
-    if (IsWindowVisible(form)) AddChange(seen.Heights, OuterHeight(form));
-    const std::wstring label = WindowText(GetDlgItem(form, layout::PhaseLabel));
-    if (!label.empty()) AddChange(seen.Labels, label);
-    if (!closeAt.empty() && label == closeAt && !closed) closed = PostMessageW(form, WM_CLOSE, 0, 0) != FALSE;
-    Sleep(kWatchPauseMs);
-  }
+  (void)WaitUntil(
+      [&] {
+        if (!IsWindow(form)) return true;
+        // The geometry first: reading it waits for nothing, while a text is read only when the window's
+        // thread next looks at its messages.
+        if (IsWindowVisible(form)) AddChange(seen.Heights, OuterHeight(form));
+        const std::wstring label = WindowText(GetDlgItem(form, layout::PhaseLabel));
+        if (!label.empty()) AddChange(seen.Labels, label);
+        if (!closeAt.empty() && label == closeAt && !closed) closed = PostMessageW(form, WM_CLOSE, 0, 0) != FALSE;
+        return false;
+      },
+      std::chrono::minutes(5), kWatchPause);
   return seen;
 }
 

@@ -11,25 +11,25 @@
 #include <vector>
 
 #include "client/start/client_state.h"
+#include "support/wait.h"
 #include "support/win/ui_driver.h"
 
 namespace {
 
-// The rest between two looks for a new error box.
-constexpr DWORD kBoxLookPauseMs = 20;
-
 // The texts of this process's error boxes, each answered with OK, until `done` is set.
 std::vector<std::wstring> AnswerErrorBoxes(const std::atomic<bool>& done) {
   std::vector<std::wstring> seen;
-  while (!done) {
-    for (const HWND box : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::wstring(L"Chyba")})) {
-      (void)WaitForMessageBoxTexts(box, 5000);
-      seen.push_back(MessageBoxText(box));
-      (void)PressButton(box, IDOK);
-      (void)WaitForWindowGone(box, 5000);
-    }
-    Sleep(kBoxLookPauseMs);
-  }
+  (void)WaitUntil(
+      [&] {
+        for (const HWND box : FindTopWindows({GetCurrentProcessId(), kDialogClass, std::wstring(L"Chyba")})) {
+          (void)WaitForMessageBoxTexts(box, 5000);
+          seen.push_back(MessageBoxText(box));
+          (void)PressButton(box, IDOK);
+          (void)WaitForWindowGone(box, 5000);
+        }
+        return done.load();
+      },
+      std::chrono::minutes(5));
   return seen;
 }
 

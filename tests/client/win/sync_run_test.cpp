@@ -46,7 +46,7 @@ struct SeenWindow {
 
 // The rest between two readings of the phase label: short, so that a phase that lasts only a few
 // milliseconds is still seen.
-constexpr DWORD kLabelLookPauseMs = 2;
+constexpr std::chrono::milliseconds kLabelLookPause{2};
 
 SeenWindow WatchProgressWindow(DWORD processId, HANDLE process) {
   SeenWindow seen;
@@ -60,13 +60,18 @@ SeenWindow WatchProgressWindow(DWORD processId, HANDLE process) {
       std::chrono::seconds(60), std::chrono::milliseconds(5));
   if (form == nullptr) return seen;
   seen.found = true;
-  while (IsWindow(form) && IsWindowVisible(form)) {
-    // The length and the text are two messages: a label that changed between them reads cut short.
-    const std::wstring label = WindowText(GetDlgItem(form, 2001));
-    const bool whole = label.empty() || label == WindowText(GetDlgItem(form, 2001));
-    if (whole && !label.empty() && (seen.labels.empty() || seen.labels.back() != label)) seen.labels.push_back(label);
-    Sleep(kLabelLookPauseMs);
-  }
+  // Until the window goes.
+  (void)WaitUntil(
+      [&] {
+        if (!IsWindow(form) || !IsWindowVisible(form)) return true;
+        // The length and the text are two messages: a label that changed between them reads cut short.
+        const std::wstring label = WindowText(GetDlgItem(form, 2001));
+        const bool whole = label.empty() || label == WindowText(GetDlgItem(form, 2001));
+        if (whole && !label.empty() && (seen.labels.empty() || seen.labels.back() != label))
+          seen.labels.push_back(label);
+        return false;
+      },
+      std::chrono::minutes(5), kLabelLookPause);
   return seen;
 }
 

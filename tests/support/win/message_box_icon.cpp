@@ -120,14 +120,17 @@ StandardIcon MessageBoxIcon(HWND box, DWORD timeoutMs) {
   StandardIcon icon = StandardIcon::Unknown;
   // Another test's window may lie on top, and a fresh box may not be painted yet: raise, let it
   // paint, look.
+  // Each look comes a paint time after a raise.
+  bool raised = false;
   (void)WaitUntil(
       [&] {
+        if (raised) icon = MatchIcon(iconStatic);
+        if (icon != StandardIcon::Unknown) return true;
         SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        std::this_thread::sleep_for(kPaintTime);
-        icon = MatchIcon(iconStatic);
-        return icon != StandardIcon::Unknown;
+        raised = true;
+        return false;
       },
-      std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(0));
+      std::chrono::milliseconds(timeoutMs) + kPaintTime, kPaintTime);
   return icon;
 }
 

@@ -1,6 +1,9 @@
 #include "support/win/process_runner.h"
 
+#include <chrono>
 #include <utility>
+
+#include "support/wait.h"
 
 std::wstring QuoteArgument(std::wstring_view argument) {
   if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring_view::npos) {
@@ -79,18 +82,18 @@ RunningProcess StartProgram(const ProgramStart& start) {
   const wchar_t* folder = start.WorkingFolder.empty() ? nullptr : start.WorkingFolder.c_str();
   // Wine now and then refuses a start with ERROR_INTERNAL_ERROR while an earlier process of the same
   // program is still being torn down; a moment later the same start goes through.
-  constexpr int kStartAttempts = 20;
-  constexpr DWORD kTearDownPauseMs = 100;  // the moment the earlier process needs to go
-  for (int attempt = 1;; ++attempt) {
-    std::vector<wchar_t> line = buffer;
-    if (CreateProcessW(start.Program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
-                       &info))
-      break;
-    result.startError_ = GetLastError();
-    if (result.startError_ != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) return result;
-    Sleep(kTearDownPauseMs);
-  }
-  result.startError_ = 0;
+  constexpr std::chrono::milliseconds kTearDownPause{100};  // the moment the earlier process needs to go
+  bool started = false;
+  (void)WaitUntil(
+      [&] {
+        std::vector<wchar_t> line = buffer;
+        started = CreateProcessW(start.Program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
+                                 &startup, &info) != FALSE;
+        result.startError_ = started ? 0 : GetLastError();
+        return started || result.startError_ != ERROR_INTERNAL_ERROR;
+      },
+      kTearDownPause * 19, kTearDownPause);
+  if (!started) return result;
   CloseHandle(info.hThread);
   result.process_ = TKernelHandle(info.hProcess);
   result.id_ = info.dwProcessId;
