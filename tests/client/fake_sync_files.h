@@ -14,6 +14,7 @@ public:
   bool ForceDirs(const std::wstring&) override { return true; }
   bool FileExists(const std::string&) override { return false; }
   uint32_t Copy(const std::wstring&, const std::wstring&, const TSearchRec64&, bool) override { return CopyDone; }
+  uint32_t Flush(const std::wstring&) override { return 0; }
   void DeleteOneFile(const std::wstring&) override {}
   bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }
   char CreateSubst(const std::string&) override { return 0; }

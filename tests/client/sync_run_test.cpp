@@ -32,7 +32,8 @@ const std::string OldIni = "[dates]\r\ncheck=2026-12-01\r\n";
 std::string Marked(const std::string& ini) {
   FakeClientEnvironment env;
   env.PutFile(Ini, ini);
-  (void)MarkMirrorUnfinished(env);
+  std::string unwritable;
+  (void)MarkMirrorUnfinished(env, TUpdatePlan{}, unwritable);
   return env.FileText(Ini);
 }
 const std::string MarkedIni = Marked(OldIni);
@@ -129,12 +130,21 @@ public:
     if (const auto result = Results.find(source); result != Results.end()) return result->second;
     return NetworkGone || FailingCopies.count(source) != 0 ? 5u : CopyDone;
   }
+  uint32_t Flush(const std::wstring& path) override {
+    const std::lock_guard lock(mutex_);
+    const std::string ansi = fake_fs::Ansi(path);
+    log_.push_back("flush " + ansi);
+    // Every written file must be on the disk while the mark still says the mirror is unfinished.
+    MarkSeenAtFlush.push_back(ansi + " " + MarkNow());
+    return FailingFlushes.count(path) != 0 ? 1117u : 0u;
+  }
   void DeleteOneFile(const std::wstring& path) override {
     const std::lock_guard lock(mutex_);
     const std::string ansi = fake_fs::Ansi(path);
     if (MarkSeenAtDelete.empty()) MarkSeenAtDelete = MarkNow();
     log_.push_back("rm " + ansi);
     if (ThrowingDeletes.count(ansi) != 0) throw std::runtime_error("delete broke");
+    if (AtDelete) AtDelete(ansi);
   }
   // By the text of the paths, as the platform compares them first; OneFolder adds pairs of names
   // that the platform finds to be one folder.
@@ -167,6 +177,9 @@ public:
   std::function<void(const std::wstring&)> AtCopy;  // called as each copy begins
   std::string MarkSeenAtCopy, MarkSeenAtDelete;  // the unfinished mark when the mirror first changed
   std::set<std::string> ThrowingDeletes;
+  std::function<void(const std::string&)> AtDelete;  // called after each deletion
+  std::set<std::wstring> FailingFlushes;  // targets whose flush fails with an I/O error
+  std::vector<std::string> MarkSeenAtFlush;  // each flushed target with the mark at its flush
   std::set<std::wstring> Uncreatable;
   std::vector<int64_t> CopySizes;         // the size each copy was told to expect
   std::vector<std::string> Replacing;     // targets copied as replacing a local file the scan found
@@ -245,8 +258,9 @@ public:
     run.NetworkRoot = "N:\\Kvela";
     run.AppCommand = "KvelaGen.exe /p";
     run.SkipList = {"  skipped "};
-    // One copy at a time: the log's order is then the run's order.
+    // One copy at a time, each flushed by its worker: the log's order is then the run's order.
     run.CopyWorkers = 1;
+    run.FlushWorkers = 0;
     files.Env = &env;
   }
 
@@ -255,7 +269,7 @@ public:
     Log steps;
     for (const std::string& line : log)
       if (!line.starts_with("cp ") && !line.starts_with("rm ") && !line.starts_with("subst ") &&
-          !line.starts_with("unsubst "))
+          !line.starts_with("unsubst ") && !line.starts_with("flush "))
         steps.push_back(line);
     return steps;
   }
@@ -283,7 +297,9 @@ TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
                         "phase copy",
                         "copy panel",
                         "cp N:\\Kvela\\a.dll > C:\\Kvela\\BIN\\a.dll",
+                        "flush C:\\Kvela\\BIN\\a.dll",
                         "cp N:\\Kvela\\Sub\\b.dat > C:\\Kvela\\BIN\\Sub\\b.dat",
+                        "flush C:\\Kvela\\BIN\\Sub\\b.dat",
                         "copy panel closed",
                         "phase delete",
                         "delete panel",
@@ -413,17 +429,28 @@ TEST(SyncRun, UnfinishedMarkComesBeforeTheFirstChange) {
     EXPECT_EQ(w.files.MarkSeenAtDelete, "unfinished=2026-12-15 09:30:05");
     EXPECT_EQ(w.env.FileText(Ini).find("unfinished"), std::string::npos);
   }
-  {
-    SCOPED_TRACE("a configuration that cannot be written");
+  // The plan is written before the mark; either one missing refuses the run.
+  const struct {
+    const char* name;
+    bool failReplace;    // no file can be replaced: the plan is not written
+    bool iniUnreadable;  // the configuration cannot be read, so it is never written
+    std::string named;   // the file the log names
+  } refusals[] = {
+      {"nothing can be written", true, false, "C:\\Kvela\\KvelaClient.plan"},
+      {"a configuration that cannot be read back", false, true, Ini},
+  };
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.name);
     World w;
-    w.env.store.FailReplace = true;
+    w.env.store.FailReplace = c.failReplace;
+    if (c.iniUnreadable) w.env.store.UnreadablePaths.insert(Ini);
     EXPECT_EQ(w.run.RunSynchronisation(), 1);
     EXPECT_EQ(w.Lines("cp "), Log{});
     EXPECT_EQ(w.Lines("rm "), Log{});
     EXPECT_EQ(w.log.back(), "start network N:\\Kvela | KvelaGen.exe /p");
     EXPECT_EQ(w.env.FileText(Ini), OldIni);
     EXPECT_NE(w.env.FileText("C:\\Kvela\\KvelaClient.log")
-                  .find("Update refused, configuration not writable: \"C:\\Kvela\\KvelaClient.ini\""),
+                  .find("Update refused, configuration not writable: \"" + c.named + "\""),
               std::string::npos)
         << w.env.FileText("C:\\Kvela\\KvelaClient.log");
   }
@@ -849,4 +876,137 @@ TEST(SyncRunPool, SessionEndStopsTheRunCleanly) {
   EXPECT_EQ(w.env.FileText(Ini), MarkedIni);
 }
 
+// A logoff during the deletions stops them too: nothing more is deleted, no dates, no start.
+TEST(SyncRun, SessionEndDuringTheDeletionsStopsThem) {
+  World w;
+  w.files.AtDelete = [&w](const std::string&) { w.run.StopHandingOut(); };
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  EXPECT_EQ(w.Lines("rm "), Log{"rm C:\\Kvela\\BIN\\stale.txt"});
+  EXPECT_EQ(w.Lines("start "), Log{});
+  EXPECT_EQ(w.log.back(), "hide");
+  EXPECT_NE(w.env.FileText(Ini).find("unfinished="), std::string::npos);
+}
+
 }  // namespace
+
+// A power cut can leave a written file with the network file's size and time but other bytes. Every
+// written file is on the disk while the mark still stands, and only then do the dates remove it;
+// a file that cannot be put on the disk fails the run.
+TEST(SyncRunDurability, EveryWrittenFileIsFlushedBeforeTheDatesRemoveTheMark) {
+  World w;
+  w.run.CopyWorkers = 4;
+  w.run.FlushWorkers = 4;
+  EXPECT_EQ(w.run.RunSynchronisation(), 0);
+  std::vector<std::string> flushed = w.files.MarkSeenAtFlush;
+  std::sort(flushed.begin(), flushed.end());
+  EXPECT_EQ(flushed, (std::vector<std::string>{"C:\\Kvela\\BIN\\Sub\\b.dat unfinished=2026-12-15 09:30:05",
+                                               "C:\\Kvela\\BIN\\a.dll unfinished=2026-12-15 09:30:05"}));
+  // Flushes end before the deletions begin, and the dates come after both.
+  const auto firstDelete = std::find_if(w.log.begin(), w.log.end(), [](const std::string& l) { return l.starts_with("rm "); });
+  EXPECT_TRUE(std::none_of(firstDelete, w.log.end(), [](const std::string& l) { return l.starts_with("flush "); }));
+  EXPECT_EQ(w.env.FileText(Ini).find("unfinished"), std::string::npos);
+
+  World failing;
+  failing.files.FailingFlushes = {L"C:\\Kvela\\BIN\\a.dll"};
+  EXPECT_EQ(failing.run.RunSynchronisation(), 1);
+  ASSERT_EQ(failing.run.CopyFailures.size(), 1u);
+  EXPECT_EQ(failing.run.CopyFailures[0].Path, L"C:\\Kvela\\BIN\\a.dll");
+  EXPECT_EQ(failing.run.CopyFailures[0].Error, 1117u);
+  EXPECT_NE(failing.env.FileText(Ini).find("unfinished="), std::string::npos);
+}
+
+namespace {
+
+const std::string PlanFile = "C:\\Kvela\\KvelaClient.plan";
+
+// The configuration and plan as a run that did not complete left them.
+void LeaveUnfinishedRun(FakeClientEnvironment& env, const TUpdatePlan& plan) {
+  std::string unwritable;
+  ASSERT_TRUE(MarkMirrorUnfinished(env, plan, unwritable)) << unwritable;
+}
+
+TUpdatePlan PlanOf(std::vector<std::wstring> files) {
+  TUpdatePlan plan;
+  plan.Files = std::move(files);
+  return plan;
+}
+
+}  // namespace
+
+// A start after a cut-short run copies each file that run may have written again, however whole it
+// looks; the plan and the mark go together once a run completes.
+TEST(SyncRunDurability, FilesOfACutShortRunAreCopiedAgainWhateverTheirFacts) {
+  const struct {
+    const char* name;
+    std::function<void(FakeClientEnvironment&)> before;
+    std::vector<std::string> copied;  // targets, in snapshot order
+  } cases[] = {
+      {"its plan names a file", [](FakeClientEnvironment& env) { LeaveUnfinishedRun(env, PlanOf({L"a.dll"})); },
+       {"C:\\Kvela\\BIN\\a.dll"}},
+      {"the plan's letter case differs", [](FakeClientEnvironment& env) { LeaveUnfinishedRun(env, PlanOf({L"SUB\\B.DAT"})); },
+       {"C:\\Kvela\\BIN\\Sub\\b.dat"}},
+      {"the plan is missing",
+       [](FakeClientEnvironment& env) {
+         LeaveUnfinishedRun(env, PlanOf({L"a.dll"}));
+         env.store.Files.erase(PlanFile);
+       },
+       {"C:\\Kvela\\BIN\\KvelaGen.exe", "C:\\Kvela\\BIN\\a.dll", "C:\\Kvela\\BIN\\Sub\\b.dat"}},
+      {"the plan is cut short",
+       [](FakeClientEnvironment& env) {
+         LeaveUnfinishedRun(env, PlanOf({L"a.dll"}));
+         std::string& bytes = env.store.Files[PlanFile];
+         bytes.resize(bytes.size() - 2);
+       },
+       {"C:\\Kvela\\BIN\\KvelaGen.exe", "C:\\Kvela\\BIN\\a.dll", "C:\\Kvela\\BIN\\Sub\\b.dat"}},
+      {"the plan belongs to another mark",
+       [](FakeClientEnvironment& env) {
+         LeaveUnfinishedRun(env, PlanOf({L"a.dll"}));
+         const std::string plan = env.store.Files[PlanFile];
+         env.now.Second += 1;
+         LeaveUnfinishedRun(env, PlanOf({L"a.dll"}));
+         env.store.Files[PlanFile] = plan;
+       },
+       {"C:\\Kvela\\BIN\\KvelaGen.exe", "C:\\Kvela\\BIN\\a.dll", "C:\\Kvela\\BIN\\Sub\\b.dat"}},
+      {"a plan without a mark is stale",
+       [](FakeClientEnvironment& env) {
+         LeaveUnfinishedRun(env, PlanOf({L"a.dll"}));
+         env.store.Files[Ini] = OldIni;
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w(true);
+    c.before(w.env);
+    EXPECT_EQ(w.run.RunSynchronisation(), 0);
+    Log copied;
+    for (const std::string& line : w.Lines("cp ")) copied.push_back(line.substr(line.find(" > ") + 3));
+    EXPECT_EQ(copied, c.copied);
+    // A file copied again replaces the local one, which the scan found.
+    EXPECT_EQ(w.files.Replacing, c.copied);
+    EXPECT_EQ(w.env.FileText(Ini).find("unfinished"), std::string::npos);
+    if (!c.copied.empty()) {
+      EXPECT_FALSE(w.env.store.Has(PlanFile));
+    }
+  }
+}
+
+// The plan stands on the disk before the first change, and a run that fails again keeps the files
+// of the earlier plan, also those it could not see this time.
+TEST(SyncRunDurability, PlanComesFirstAndKeepsWhatNoRunHasConfirmed) {
+  World w;
+  LeaveUnfinishedRun(w.env, PlanOf({L"Sub\\b.dat", L"Gone\\x.bin"}));
+  w.tree.FailListing(L"N:\\Kvela\\Sub", 5);
+  std::string planAtCopy;
+  w.files.AtCopy = [&](const std::wstring&) {
+    if (planAtCopy.empty()) planAtCopy = w.env.store.Bytes(PlanFile);
+  };
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  TUpdatePlan plan;
+  ASSERT_TRUE(DecodeUpdatePlan(planAtCopy, plan));
+  EXPECT_EQ(plan.Stamp, "2026-12-15 09:30:05");
+  EXPECT_FALSE(plan.Everything);
+  std::set<std::wstring> files(plan.Files.begin(), plan.Files.end());
+  EXPECT_EQ(files, (std::set<std::wstring>{L"Sub\\b.dat", L"Gone\\x.bin", L"a.dll"}));
+  EXPECT_EQ(w.env.store.Bytes(PlanFile), planAtCopy);
+}

@@ -40,9 +40,19 @@ public:
 
   TReadResult ReadAll(const std::string& path, std::string& bytes) override {
     bytes.clear();
-    if (UnreadablePaths.count(path) != 0 || LockedPaths.count(path) != 0) return TReadResult::Failed;
+    if (UnreadablePaths.count(path) != 0) {
+      lastReadError_ = 5;  // access denied
+      return TReadResult::Failed;
+    }
+    if (LockedPaths.count(path) != 0) {
+      lastReadError_ = 32;  // a sharing violation
+      return TReadResult::Failed;
+    }
     const auto it = Files.find(path);
-    if (it == Files.end()) return TReadResult::Missing;
+    if (it == Files.end()) {
+      lastReadError_ = 2;
+      return TReadResult::Missing;
+    }
     bytes = it->second;
     return TReadResult::Ok;
   }
@@ -63,6 +73,15 @@ public:
     return true;
   }
 
+  [[nodiscard]] uint32_t LastReadError() const override { return lastReadError_; }
+
+  bool Remove(const std::string& path) override {
+    WrittenPaths.push_back(path);
+    if (FailWrites) return false;
+    Files.erase(path);
+    return true;
+  }
+
   int64_t Size(const std::string& path) override {
     if (UnreadablePaths.count(path) != 0) return -1;
     const auto it = Files.find(path);
@@ -73,4 +92,7 @@ public:
     ForcedFolders.push_back(folder);
     return !FailForceDirs;
   }
+
+private:
+  uint32_t lastReadError_ = 0;
 };

@@ -127,6 +127,7 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
   // Relative paths for the skip list start below the folder the scan starts from, which may be
   // NetworkRoot in its exact platform form (a prefix in front, "/" made "\\").
   rootAnsiLength_ = files_.AnsiPath(AddBackslashW(networkDir)).size();
+  rootWideLength_ = AddBackslashW(networkDir).size();
   std::vector<TPair> pending;
   pending.push_back({localDir, networkDir, false});
   std::vector<TSubfolder> subfolders;
@@ -243,6 +244,9 @@ void TFolderScan::CompareFolder(TDirContent& content, std::vector<TSearchRec64>&
     if (IsExcludedFile(rec.Name)) continue;
     ItemState state = linked ? ItemState::Linked : ItemState::Missing;
     if (const TSearchRec64* found = linked ? nullptr : localEntry(rec.WideName, true)) state = CompareEntries(rec, *found);
+    if (state == ItemState::Same && !WrittenBefore.Empty() &&
+        WrittenBefore.HasKey(files_.NameKey(RelativePath(content, rec.WideName))))
+      state = ItemState::Differs;
     const bool toCopy = content.Add(std::move(rec), state);
     const TSearchRec64& added = content.Item(content.Count() - 1).Rec;
     Counted(toCopy, added.Size64, shownFolder, added.Name);
@@ -256,6 +260,12 @@ void TFolderScan::CompareFolder(TDirContent& content, std::vector<TSearchRec64>&
     if (IsDotName(rec.WideName) || IsFolder(rec) || IsLinkRecord(rec) || localNames.ClaimedExactly(i)) continue;
     if (!itemNames.Has(rec)) DeleteList.push_back(localFolder + rec.WideName);
   }
+}
+
+std::wstring TFolderScan::RelativePath(const TDirContent& content, const std::wstring& name) const {
+  const std::wstring& folder = content.NetworkDir();
+  if (folder.size() < rootWideLength_) return name;
+  return AddBackslashW(folder.substr(rootWideLength_)) + name;
 }
 
 void TFolderScan::Counted(bool toCopy, int64_t size, const std::string& shownFolder, const std::string& name) {

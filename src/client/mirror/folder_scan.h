@@ -10,6 +10,7 @@
 
 #include "client/mirror/dir_content.h"
 #include "client/mirror/folder_lister.h"
+#include "client/mirror/update_plan.h"
 
 // Where the scan shows what it is doing.
 class IScanProgress {
@@ -42,6 +43,10 @@ public:
   // Inputs: the configured network folder (8-bit) and the lines of the skip-list file.
   std::string NetworkRoot;
   std::vector<std::string> SkipList;
+  // The files that a run which did not complete may have written (keyed by NameKey of their paths
+  // relative to the network folder): such a local file may hold other bytes under the network
+  // file's size and time, so it compares as Differs whatever its facts say.
+  TWrittenFiles WrittenBefore;
   // Asked before each folder is listed; true ends the scan there (nobody waits for it any more).
   // The first folder left unlisted counts as a failed listing, so that the snapshot is never taken
   // for a whole one. Called on the scan's thread; empty: the scan runs to its end.
@@ -65,6 +70,10 @@ public:
   // Staged copies that an interrupted run left in the local folders (full local paths): swept
   // before the next copy, whatever the network shows, and never in DeleteList.
   std::vector<std::wstring> LeftoverCopies;
+
+  // The path of a folder's file relative to the network folder ScanFolder started from ("Sub\b.dat"),
+  // as the local mirror names it below its own root.
+  [[nodiscard]] std::wstring RelativePath(const TDirContent& content, const std::wstring& name) const;
 
   // Empties the snapshot and the failures and zeroes the counters; the inputs stay.
   void ClearSnapshot() noexcept;
@@ -116,5 +125,6 @@ private:
 
   IFolderLister& files_;
   IScanProgress& progress_;
-  std::size_t rootAnsiLength_ = 0;  // of the 8-bit form of ScanFolder's network folder, with a backslash
+  std::size_t rootAnsiLength_ = 0;
+  std::size_t rootWideLength_ = 0;  // of ScanFolder's network folder, with a backslash  // of the 8-bit form of ScanFolder's network folder, with a backslash
 };

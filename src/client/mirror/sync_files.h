@@ -35,6 +35,9 @@ public:
   // the new file that failed its check, is gone.
   [[nodiscard]] virtual uint32_t Copy(const std::wstring& source, const std::wstring& target,
                                       const TSearchRec64& seen, bool replaces) = 0;
+  // Puts the file's data on the disk (the copy leaves it in the cache, where a power cut loses it);
+  // 0 or the platform's error. Called for every file a copy wrote, before the run counts as complete.
+  [[nodiscard]] virtual uint32_t Flush(const std::wstring& path) = 0;
   // Deletes the file of exactly this name (no trailing dot or blank dropped, no 8-bit form); never
   // a folder and never a link, which stay as they are. Best effort, nothing is reported.
   virtual void DeleteOneFile(const std::wstring& path) = 0;

@@ -10,6 +10,7 @@
 #include "client/start/app_command.h"
 #include "client/start/client_config.h"
 #include "client/mirror/copy_failure_log.h"
+#include "client/mirror/flush_queue.h"
 #include "client/start/client_ini_layout.h"
 #include "client/start/entry_sequence.h"
 #include "client/mirror/sync_dates.h"
@@ -53,6 +54,12 @@ bool TSyncRun::NetworkFolderHealthy() {
 int TSyncRun::RunSynchronisation() {
   MarkStart(services_.Environment.State().Trace, "scanning");
   ForgetLastRun();
+  // The files a cut-short run wrote may look whole and hold other bytes: they are copied again.
+  unfinishedPlan_ = ReadUnfinishedPlan(services_.Environment);
+  WrittenBefore = unfinishedPlan_ ? TWrittenFiles(*unfinishedPlan_, [this](const std::wstring& path) {
+    return Lister().NameKey(path);
+  })
+                                  : TWrittenFiles();
 
   view_.ShowPhase(TSyncPhase::Scan);
   const std::wstring localBin = services_.Files.WidePath(LocalBinDir());
@@ -66,6 +73,7 @@ int TSyncRun::RunSynchronisation() {
   if (stopHandingOut_) return EndWithTheSession();
   KeepDeletionsConfirmed();
   if (!DeleteList.empty()) DeletePhase();
+  if (stopHandingOut_) return EndWithTheSession();
   return StartTheClient();
 }
 
@@ -174,10 +182,31 @@ int TSyncRun::StartTheClient() {
 }
 
 bool TSyncRun::MarkUnfinished() {
-  if (MarkMirrorUnfinished(services_.Environment)) return true;
-  WriteUpdateLog(services_.Environment, "Update refused, configuration not writable: \"" +
-                                            ConfigFileName(services_.Environment) + "\"");
+  std::string unwritable;
+  if (MarkMirrorUnfinished(services_.Environment, PlanOfThisRun(), unwritable)) return true;
+  WriteUpdateLog(services_.Environment, "Update refused, configuration not writable: \"" + unwritable + "\"");
   return false;
+}
+
+TUpdatePlan TSyncRun::PlanOfThisRun() const {
+  TUpdatePlan plan;
+  if (unfinishedPlan_) {
+    // Until a run completes, what the earlier one wrote stays suspect, also where this run does
+    // not come (a listing that fails, a folder now skipped).
+    if (unfinishedPlan_->Everything) {
+      plan.Everything = true;
+      return plan;
+    }
+    plan.Files = unfinishedPlan_->Files;
+  }
+  for (const TDirContent& content : DirContents) {
+    for (int32_t i = 0; i < content.Count(); ++i) {
+      const ItemState state = content.GetState(i);
+      if (state == ItemState::Missing || state == ItemState::Differs)
+        plan.Files.push_back(RelativePath(content, content.Item(i).Rec.WideName));
+    }
+  }
+  return plan;
 }
 
 void TSyncRun::SweepLeftoverCopies() {
@@ -250,6 +279,7 @@ struct TSyncRun::TCopyQueue {
   std::wstring LocalBase;
   std::exception_ptr Error;  // ends the handing out
   bool Stop = false;         // likewise: a full disk
+  TFlushQueue* Flushes = nullptr;  // where each written file goes to be put on the disk
 };
 
 namespace {
@@ -266,7 +296,11 @@ struct TCopyJob {
 }  // namespace
 
 void TSyncRun::CopyChangedFiles() {
+  // Every file written is on the disk before the run can count as complete; the flushes run beside
+  // the copies and are waited for once, at the end.
+  TFlushQueue flushes([this](const std::wstring& path) { return services_.Files.Flush(path); }, FlushWorkers);
   TCopyQueue queue(TCopyProgress(FilesToCopy, BytesToCopy));
+  queue.Flushes = &flushes;
   view_.ShowCopyCounters(queue.Progress);
   const int workers = std::clamp(CopyWorkers, 1, std::max(FilesToCopy, 1));
   if (workers == 1) {
@@ -283,6 +317,7 @@ void TSyncRun::CopyChangedFiles() {
     // Deletion starts only after every copy has ended.
     for (std::thread& worker : pool) worker.join();
   }
+  for (const TFlushQueue::TFailure& failure : flushes.Finish()) CountFailure(failure.Path, failure.Error);
   if (queue.Error) std::rethrow_exception(queue.Error);
 }
 
@@ -334,6 +369,7 @@ void TSyncRun::CopyFiles(TCopyQueue& queue) {
       // A local link in the file's place is never written through.
       const uint32_t result =
           job.Linked ? CopyLinkInTheWay : CopyOne(CopyPathW(job.Source), CopyPathW(job.Target), *job.Rec, job.Replaces);
+      if (result == CopyDone) queue.Flushes->Push(CopyPathW(job.Target));
       const std::lock_guard lock(queue.Mutex);
       if (result != CopyDone) {
         CountFailure(job.Target, result);
@@ -398,6 +434,8 @@ void TSyncRun::ReleaseSubstDrives() {
 void TSyncRun::DeleteSurplusFiles() {
   int32_t handled = 0;
   for (const std::wstring& path : DeleteList) {
+    // The session ends: what is left stays for the next start, which the mark sends to the update.
+    if (stopHandingOut_) return;
     view_.ShowDeleteFile(++handled, services_.Files.AnsiPath(UnprefixedPathW(path)));
     services_.Files.DeleteOneFile(path);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "client/mirror/folder_lister.h"
 #include "client/mirror/folder_scan.h"
 #include "client/mirror/sync_files.h"
+#include "client/mirror/update_plan.h"
 #include "client/progress/sync_view.h"
 #include "fs/file_holders.h"
 #include "text/system_text.h"
@@ -29,6 +31,8 @@ public:
 
 // Files copied at a time by default: a link that idles between files costs more than the threads.
 inline constexpr int DefaultCopyWorkers = 4;
+// Written files put on the disk at a time: side by side they share the disk's round trips.
+inline constexpr int DefaultFlushWorkers = 4;
 
 // What the run works with besides its view.
 struct TSyncServices {
@@ -66,6 +70,9 @@ public:
   // How many files are copied at a time (at least one). The copy workers take the files in
   // snapshot order; each folder is made before its files are handed out.
   int CopyWorkers = DefaultCopyWorkers;
+  // How many written files are put on the disk at a time, beside the copies (0: each by its copy
+  // worker, once its copy has ended).
+  int FlushWorkers = DefaultFlushWorkers;
 
   // Called once the scan is done, before anything is copied, deleted, hidden, written or started:
   // the scan only reads and may run while the window still waits to begin. False ends the run
@@ -86,7 +93,7 @@ public:
   void DeleteSurplusFiles();
   void SaveUpdateDates();
   // Stops the run for the end of the session (any thread may call it): no further file is handed
-  // out, the copies under way end, nothing is deleted, the dates stay unwritten (the mirror stays
+  // out, the copies under way end, no further file is deleted, the dates stay unwritten (the mirror stays
   // marked unfinished) and nothing is started; the run then returns ExitStartNetwork.
   void StopHandingOut() noexcept;
   // Makes sure the one pair of substitute drives maps exactly these two 8-bit folders.
@@ -122,10 +129,13 @@ private:
   [[nodiscard]] int StartTheClient();
 
   [[nodiscard]] bool StartAwaited();
-  // True when the run may change BIN: the mirror is recorded as unfinished in the configuration
-  // first (only a complete run's dates clear the mark), so that an interruption from here on makes
-  // the next start update whatever else it finds. False when the mark could not be recorded.
+  // True when the run may change BIN: the files it will write are recorded, and the mirror marked
+  // unfinished in the configuration, first (only a complete run's dates clear the mark), so that an
+  // interruption from here on makes the next start update whatever else it finds and copy each of
+  // those files again. False when either could not be recorded.
   [[nodiscard]] bool MarkUnfinished();
+  // The files this run will write, with those of a run before it that did not complete.
+  [[nodiscard]] TUpdatePlan PlanOfThisRun() const;
   // Removes the staged copies an interrupted run left behind.
   void SweepLeftoverCopies();
   // Writes the name clashes to the update log.
@@ -145,6 +155,8 @@ private:
 
   TSyncServices services_;
   ISyncView& view_;
+  // What an earlier run that did not complete may have written; no value after a complete one.
+  std::optional<TUpdatePlan> unfinishedPlan_;
   std::mutex substMutex_;  // the one pair of substitute drives, used by one worker at a time
   std::atomic<bool> stopHandingOut_{false};
 };

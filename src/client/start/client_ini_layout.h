@@ -27,6 +27,9 @@ inline constexpr const char* CheckDatePicture = "yyyy-mm-dd";
 // The configuration is the program's own path with this extension; its name in the installed
 // client's folder; and the place looked at when the program's own configuration is missing.
 inline constexpr const char* Extension = "ini";
+// Beside the configuration, while a run is unfinished: the files it writes (the configuration's
+// path with this extension).
+inline constexpr const char* PlanExtension = "plan";
 inline constexpr const char* FileName = "KvelaClient.ini";
 inline constexpr const char* FallbackPath = "C:\\KvelaClient\\KvelaClient.ini";
 

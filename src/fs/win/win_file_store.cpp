@@ -41,6 +41,7 @@ TReadResult WinFileStore::ReadAll(const std::string& path, std::string& bytes) {
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) {
     const DWORD error = GetLastError();
+    lastReadError_ = error;
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? TReadResult::Missing
                                                                           : TReadResult::Failed;
   }
@@ -50,6 +51,7 @@ TReadResult WinFileStore::ReadAll(const std::string& path, std::string& bytes) {
   for (;;) {
     DWORD read = 0;
     if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+      lastReadError_ = GetLastError();
       bytes.clear();
       return TReadResult::Failed;
     }
@@ -86,6 +88,14 @@ bool WinFileStore::Append(const std::string& path, std::string_view bytes) {
   if (!file.valid()) return false;
   const bool written = WriteAllBytes(file.get(), bytes);
   return file.close() && written;
+}
+
+bool WinFileStore::Remove(const std::string& path) {
+  const std::wstring platformPath = PlatformPath(path);
+  if (platformPath.empty()) return false;
+  if (DeleteFileW(platformPath.c_str())) return true;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 int64_t WinFileStore::Size(const std::string& path) {

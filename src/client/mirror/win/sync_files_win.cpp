@@ -42,6 +42,8 @@ uint32_t TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& tar
   return StagedCopy(source, target, seen, stagedSerial_.fetch_add(1));
 }
 
+uint32_t TWinSyncFiles::Flush(const std::wstring& path) { return FlushFile64(path); }
+
 void TWinSyncFiles::DeleteOneFile(const std::wstring& path) { (void)DeleteExactFile64(path); }
 
 bool TWinSyncFiles::FoldersOverlap(const std::wstring& first, const std::wstring& second) {
