@@ -142,6 +142,13 @@ public:
       entry.ReparseTag = reparseTag;
     });
   }
+  // The folder entry becomes a link to the target folder (a full path): listings through it show
+  // the target's entries, as a share that follows its links shows them.
+  // With `visible` false the listing shows a plain folder: the share follows the link itself.
+  void LinkTo(const std::wstring& path, const std::wstring& target, bool visible = true) {
+    if (visible) MakeLink(path);
+    links_[fake_fs::Fold(Trimmed(path))] = Trimmed(target);
+  }
   // The entry's last write, as the platform keeps it; its DOS date-time stays as given.
   void SetWriteTime(const std::wstring& path, uint64_t writeTime) {
     ChangeEntry(path, [&](TSearchRec64& entry) { entry.WriteTime = writeTime; });
@@ -153,7 +160,7 @@ public:
     entries.clear();
     Listings.push_back(folder);
     if (Listings.size() > ListingLimit) throw std::runtime_error("more listings than the tree has folders");
-    const auto it = folders_.find(fake_fs::Fold(Trimmed(folder)));
+    const auto it = folders_.find(fake_fs::Fold(Resolved(folder)));
     if (it == folders_.end()) return ListingPathNotFound;
     const Folder* f = &it->second;
     if (f->Gone && f->GoneCode != ListingNoMoreFiles) return f->GoneCode;
@@ -177,6 +184,13 @@ public:
   }
 
   bool DirExists(const std::wstring& folder) override { return Find(folder) != nullptr; }
+
+  bool FolderIdentity(const std::wstring& folder, TFolderIdentity& identity) override {
+    identity = TFolderIdentity{};
+    if (Find(folder) == nullptr) return false;
+    identity.FinalPath = Resolved(folder);
+    return true;
+  }
 
   bool FindEntry(const std::wstring& path, TSearchRec64& rec) override {
     ++LookUps;
@@ -236,10 +250,28 @@ private:
   static std::wstring Trimmed(const std::wstring& path) {
     return path.ends_with(L'\\') ? path.substr(0, path.size() - 1) : path;
   }
+  // The path with every link on it replaced by its target.
+  std::wstring Resolved(const std::wstring& path) const {
+    std::wstring resolved = Trimmed(path);
+    for (int round = 0; round < 100; ++round) {
+      const std::wstring key = fake_fs::Fold(resolved);
+      bool replaced = false;
+      for (const auto& [link, target] : links_) {
+        if (key == link || (key.starts_with(link) && key[link.size()] == L'\\')) {
+          resolved = target + resolved.substr(link.size());
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) break;
+    }
+    return resolved;
+  }
   const Folder* Find(const std::wstring& path) const {
-    const auto it = folders_.find(fake_fs::Fold(Trimmed(path)));
+    const auto it = folders_.find(fake_fs::Fold(Resolved(path)));
     return it == folders_.end() || it->second.Gone ? nullptr : &it->second;
   }
 
   std::map<std::wstring, Folder> folders_;
+  std::map<std::wstring, std::wstring> links_;  // folded link path -> target
 };

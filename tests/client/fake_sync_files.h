@@ -12,6 +12,7 @@
 class FakeSyncFiles : public ISyncFiles {
 public:
   bool ForceDirs(const std::wstring&) override { return true; }
+  bool IsLink(const std::wstring&) override { return false; }
   bool FileExists(const std::string&) override { return false; }
   uint32_t Copy(const std::wstring&, const std::wstring&, const TSearchRec64&, bool) override { return CopyDone; }
   uint32_t Flush(const std::wstring&) override { return 0; }

@@ -307,6 +307,84 @@ TEST_P(FolderScanMethodTest, StoppedScanListsNoFurtherFolderAndSchedulesNoDeleti
   EXPECT_TRUE(scan->DeleteList.empty());
 }
 
+// A link on the share that leads back into it would make the scan go round (or copy the tree into
+// itself); one that leads out of it is followed like a folder, each target once. Whatever the share
+// holds, the scan ends, and what it did not enter counts as a failed listing.
+TEST_P(FolderScanMethodTest, LinksOnTheShareAreEnteredAtMostOnce) {
+  const std::wstring n = Network + L"\\";
+  const std::wstring Outside = L"X:\\Shared\\Lib";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::wstring, std::wstring>> links;  // link, target
+    std::vector<std::wstring> scanned;                         // network folders in the snapshot
+    std::vector<std::pair<std::wstring, uint32_t>> failures;
+  } cases[] = {
+      {"a link up the tree", {{n + L"Data\\up", Network}}, {Network, n + L"Data", n + L"Sub"},
+       {{n + L"Data\\up", ListingLinkNotFollowed}}},
+      {"two links up the tree",
+       {{n + L"Data\\up", Network}, {n + L"Sub\\again", n + L"Data"}},
+       {Network, n + L"Data", n + L"Sub"},
+       {{n + L"Data\\up", ListingLinkNotFollowed}, {n + L"Sub\\again", ListingLinkNotFollowed}}},
+      {"a link to a folder outside the share", {{n + L"Data\\lib", Outside}},
+       {Network, n + L"Data", n + L"Data\\lib", n + L"Sub"}, {}},
+      {"two links to one folder outside, and a loop there",
+       {{n + L"Data\\lib", Outside}, {n + L"Sub\\lib", Outside}, {Outside + L"\\self", Outside}},
+       {Network, n + L"Data", n + L"Data\\lib", n + L"Sub"},
+       {{n + L"Data\\lib\\self", ListingLinkNotFollowed}, {n + L"Sub\\lib", ListingLinkNotFollowed}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFolderLister files;
+    files.AddFile(n + L"KvelaGen.exe", 1, Noon);
+    files.AddFile(n + L"Data\\d.txt", 1, Noon);
+    files.AddFile(n + L"Sub\\s.txt", 1, Noon);
+    files.AddFile(Outside + L"\\l.dll", 1, Noon);
+    files.AddFile(Local + L"\\surplus.txt", 1, Noon);
+    for (const auto& [link, target] : c.links) {
+      files.AddFolder(link);
+      files.LinkTo(link, target);
+    }
+    const ScanView view = Scan(files, GetParam());
+    EXPECT_EQ(view.NetworkDirs(), c.scanned);
+    EXPECT_EQ(view.Failures, c.failures);
+    // What was not entered may hold what the local files mirror.
+    EXPECT_EQ(view.DeleteList.empty(), !c.failures.empty());
+  }
+}
+
+// A loop that the share follows itself shows plain folders: the scan still ends, at its bounds.
+TEST_P(FolderScanMethodTest, LoopsTheShareHidesEndAtTheScansBounds) {
+  const struct {
+    const char* name;
+    bool secondLoop;
+    std::size_t folders;  // in the snapshot
+  } cases[] = {
+      // The root, and on each level down "up" to the depth bound "up" and "again" once more.
+      {"one loop ends at the depth bound", false, 1 + 10 + 10},
+      {"two loops end at the listings' bound", true, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFolderLister files;
+    files.AddFile(Network + L"\\KvelaGen.exe", 1, Noon);
+    files.AddFolder(Network + L"\\up");
+    files.AddFolder(Network + L"\\again");
+    files.AddFile(Local + L"\\surplus.txt", 1, Noon);
+    files.LinkTo(Network + L"\\up", Network, false);
+    if (c.secondLoop) files.LinkTo(Network + L"\\again", Network, false);
+    RecordedProgress progress;
+    const std::unique_ptr<TFolderScan> scan = MakeFolderScan(GetParam(), files, progress);
+    scan->NetworkRoot = "N:\\Kvela";
+    scan->DepthLimit = 10;
+    scan->ListingLimit = 300;
+    scan->ScanFolder(Local, Network);
+    EXPECT_EQ(scan->DirContents.size(), c.folders);
+    ASSERT_FALSE(scan->FailedListings.empty());
+    EXPECT_EQ(scan->FailedListings.front().Error, ListingTooDeep);
+    EXPECT_TRUE(scan->DeleteList.empty());
+  }
+}
+
 TEST_P(FolderScanMethodTest, SkippedFolderIsNeitherScannedNorCleaned) {
   FakeFolderLister files;
   files.AddFile(Network + L"\\Reports\\r.txt", 1, Noon);

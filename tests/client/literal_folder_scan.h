@@ -56,7 +56,7 @@ protected:
         TSearchRec64 local;
         const bool linked = content.LocalLinked() ||
                             (files.FindEntry(AddBackslashW(localDir) + rec.WideName, local) && IsLinkRecord(local));
-        subfolders.push_back({rec.WideName, linked});
+        subfolders.push_back({rec.WideName, linked, IsLinkRecord(rec)});
       } else if (!IsExcludedFile(rec.Name)) {
         Counted(AddLookedUp(content, rec, files), rec.Size64, shownFolder, rec.Name);
       }

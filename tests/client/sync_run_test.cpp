@@ -95,6 +95,7 @@ public:
     Made.push_back(fake_fs::Ansi(folder));
     return Uncreatable.count(folder) == 0;
   }
+  bool IsLink(const std::wstring& path) override { return Links.count(path) != 0; }
   bool FileExists(const std::string& path) override {
     if (NetworkGone && path.starts_with("N:")) return false;
     TSearchRec64 rec;
@@ -178,6 +179,7 @@ public:
   std::string MarkSeenAtCopy, MarkSeenAtDelete;  // the unfinished mark when the mirror first changed
   std::set<std::string> ThrowingDeletes;
   std::function<void(const std::string&)> AtDelete;  // called after each deletion
+  std::set<std::wstring> Links;  // entries that are links themselves
   std::set<std::wstring> FailingFlushes;  // targets whose flush fails with an I/O error
   std::vector<std::string> MarkSeenAtFlush;  // each flushed target with the mark at its flush
   std::set<std::wstring> Uncreatable;
@@ -1009,4 +1011,38 @@ TEST(SyncRunDurability, PlanComesFirstAndKeepsWhatNoRunHasConfirmed) {
   std::set<std::wstring> files(plan.Files.begin(), plan.Files.end());
   EXPECT_EQ(files, (std::set<std::wstring>{L"Sub\\b.dat", L"Gone\\x.bin", L"a.dll"}));
   EXPECT_EQ(w.env.store.Bytes(PlanFile), planAtCopy);
+}
+
+// Whatever is written or deleted through a local folder or a mirror that is a link lands in some
+// other folder: the run refuses before any change.
+TEST(SyncRun, MirrorOrLocalFolderThatIsALinkIsNeverWrittenThrough) {
+  for (const std::wstring link : {L"C:\\Kvela", L"C:\\Kvela\\BIN"}) {
+    SCOPED_TRACE(fake_fs::Ansi(link));
+    World w;
+    w.files.Links = {link};
+    EXPECT_EQ(w.run.RunSynchronisation(), 1);
+    EXPECT_EQ(w.Lines("cp "), Log{});
+    EXPECT_EQ(w.Lines("rm "), Log{});
+    EXPECT_EQ(w.files.Made, std::vector<std::string>{});
+    EXPECT_EQ(w.log.back(), "start network N:\\Kvela | KvelaGen.exe /p");
+    EXPECT_EQ(w.env.FileText(Ini), OldIni);
+    EXPECT_NE(w.env.FileText("C:\\Kvela\\KvelaClient.log")
+                  .find("Update refused, local folder is a link: \"" + fake_fs::Ansi(link) + "\""),
+              std::string::npos);
+  }
+}
+
+// A link on the share that leads back into it is not entered: the run deletes nothing, fails, and
+// the log names the link.
+TEST(SyncRun, LinkBackIntoTheShareFailsTheRunAndIsLogged) {
+  World w;
+  w.tree.AddFolder(L"N:\\Kvela\\Sub\\up");
+  w.tree.LinkTo(L"N:\\Kvela\\Sub\\up", L"N:\\Kvela");
+  EXPECT_EQ(w.run.RunSynchronisation(), 1);
+  EXPECT_EQ(w.Lines("rm "), Log{});
+  EXPECT_EQ(w.files.Made, (std::vector<std::string>{"C:\\Kvela\\BIN", "C:\\Kvela\\BIN\\Sub", "C:\\Kvela\\BIN\\Empty"}));
+  EXPECT_EQ(w.log.back(), "start network N:\\Kvela | KvelaGen.exe /p");
+  EXPECT_NE(w.env.FileText("C:\\Kvela\\KvelaClient.log").find("Link on the share not followed: \"N:\\Kvela\\Sub\\up\""),
+            std::string::npos)
+      << w.env.FileText("C:\\Kvela\\KvelaClient.log");
 }

@@ -77,6 +77,7 @@ public:
   TReadResult ReadAll(const std::string& path, std::string& bytes) override { return Memory.ReadAll(path, bytes); }
   bool ReplaceAll(const std::string& path, std::string_view bytes) override { return Memory.ReplaceAll(path, bytes); }
   bool Append(const std::string& path, std::string_view bytes) override { return Memory.Append(path, bytes); }
+  bool Remove(const std::string& path) override { return Memory.Remove(path); }
   int64_t Size(const std::string& path) override { return Memory.Size(path); }
   bool ForceDirs(const std::string& folder) override { return Memory.ForceDirs(folder); }
   const ITextCoding* TextCoding() const override { return &Coding; }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fs/folder_identity.h"
 #include "fs/search_rec.h"
 
 // Platform error codes that the scan tells apart.
@@ -14,6 +15,12 @@ constexpr uint32_t ListingFileNotFound = 2;   // nothing matched the pattern
 constexpr uint32_t ListingPathNotFound = 3;   // the folder does not exist (or vanished)
 constexpr uint32_t ListingNoMoreFiles = 18;   // the normal end of a listing
 constexpr uint32_t ListingCancelled = 1223;   // not listed: the scan was stopped before this folder
+// Not listed: a link on the share that leads into the share, or to a folder the scan has entered.
+constexpr uint32_t ListingLinkNotFollowed = 1921;
+// Not listed: the folder lies deeper than any client's tree, or the scan has listed as many folders
+// as it ever does (a loop the share itself follows, which the scan cannot see).
+constexpr uint32_t ListingTooDeep = 206;
+
 
 class IFolderLister {
 public:
@@ -25,6 +32,8 @@ public:
   // ran to its normal end, else the platform's error code of the first or of a later step (the
   // entries listed before a later failure are kept).
   [[nodiscard]] virtual uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) = 0;
+  // Where the folder really is (links followed); false when it cannot be opened.
+  [[nodiscard]] virtual bool FolderIdentity(const std::wstring& folder, TFolderIdentity& identity) = 0;
   // True when the path names a folder; one trailing "\" is ignored.
   [[nodiscard]] virtual bool DirExists(const std::wstring& folder) = 0;
   // The entry that the path names, found the way the file system finds a name (case ignored).

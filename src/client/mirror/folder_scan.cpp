@@ -123,14 +123,20 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
   struct TPair {
     std::wstring Local, Network;
     bool LocalLinked;
+    bool NetworkLinked;
+    std::size_t Depth;
   };
   // Relative paths for the skip list start below the folder the scan starts from, which may be
   // NetworkRoot in its exact platform form (a prefix in front, "/" made "\\").
   rootAnsiLength_ = files_.AnsiPath(AddBackslashW(networkDir)).size();
   rootWideLength_ = AddBackslashW(networkDir).size();
+  root_ = networkDir;
+  rootIdentity_.reset();
+  followed_.clear();
   std::vector<TPair> pending;
-  pending.push_back({localDir, networkDir, false});
+  pending.push_back({localDir, networkDir, false, false, 0});
   std::vector<TSubfolder> subfolders;
+  std::size_t listings = 0;
   while (!pending.empty()) {
     const TPair pair = std::move(pending.back());
     pending.pop_back();
@@ -138,16 +144,63 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
       FailedListings.push_back({pair.Network, ListingCancelled});
       break;
     }
+    if (pair.Depth > DepthLimit || listings >= ListingLimit) {
+      FailedListings.push_back({pair.Network, ListingTooDeep});
+      // Beyond the listings' bound nothing more is listed; a folder too deep only ends its branch.
+      if (listings >= ListingLimit) break;
+      continue;
+    }
+    if (pair.NetworkLinked && !MayFollowLink(pair.Network)) {
+      FailedListings.push_back({pair.Network, ListingLinkNotFollowed});
+      continue;
+    }
+    ++listings;
     subfolders.clear();
     ScanPair(pair.Local, pair.Network, pair.LocalLinked, subfolders);
     const std::wstring localBase = AddBackslashW(pair.Local);
     const std::wstring networkBase = AddBackslashW(pair.Network);
     for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
-      pending.push_back({localBase + it->Name, networkBase + it->Name, it->LocalLinked});
+      pending.push_back({localBase + it->Name, networkBase + it->Name, it->LocalLinked, it->NetworkLinked,
+                         pair.Depth + 1});
     }
   }
   // A folder that could not be listed may hold what the local files mirror.
   if (!FailedListings.empty()) DeleteList.clear();
+}
+
+namespace {
+
+bool SameFolder(const TFolderIdentity& a, const TFolderIdentity& b, const std::wstring& aKey, const std::wstring& bKey) {
+  if (a.HasIndex && b.HasIndex) return a.Volume == b.Volume && a.Index == b.Index;
+  return !aKey.empty() && aKey == bKey;
+}
+
+// True when the folder is the other one or lies inside it, by their keys of the final paths.
+bool IsSameOrBelow(const std::wstring& folderKey, const std::wstring& otherKey) {
+  if (folderKey.empty() || otherKey.empty() || !folderKey.starts_with(otherKey)) return false;
+  return folderKey.size() == otherKey.size() || otherKey.back() == L'\\' || folderKey[otherKey.size()] == L'\\';
+}
+
+}  // namespace
+
+bool TFolderScan::MayFollowLink(const std::wstring& networkDir) {
+  TFolderIdentity target;
+  // A link whose target cannot be told cannot be shown to lead out of the share.
+  if (!files_.FolderIdentity(networkDir, target)) return false;
+  if (!rootIdentity_) {
+    TFolderIdentity root;
+    if (!files_.FolderIdentity(root_, root)) return false;
+    rootIdentity_ = root;
+  }
+  const std::wstring targetKey = target.FinalPath.empty() ? std::wstring() : files_.NameKey(target.FinalPath);
+  const std::wstring rootKey = rootIdentity_->FinalPath.empty() ? std::wstring() : files_.NameKey(rootIdentity_->FinalPath);
+  if (SameFolder(target, *rootIdentity_, targetKey, rootKey) || IsSameOrBelow(targetKey, rootKey)) return false;
+  for (const TFolderIdentity& entered : followed_) {
+    const std::wstring enteredKey = entered.FinalPath.empty() ? std::wstring() : files_.NameKey(entered.FinalPath);
+    if (SameFolder(target, entered, targetKey, enteredKey)) return false;
+  }
+  followed_.push_back(std::move(target));
+  return true;
 }
 
 void TFolderScan::ScanPair(const std::wstring& localDir, const std::wstring& networkDir, bool localLinked,
@@ -238,7 +291,8 @@ void TFolderScan::CompareFolder(TDirContent& content, std::vector<TSearchRec64>&
     if (IsDotName(rec.WideName)) continue;
     if (IsFolder(rec)) {
       const TSearchRec64* found = linked ? nullptr : localEntry(rec.WideName, false);
-      subfolders.push_back({std::move(rec.WideName), linked || (found != nullptr && IsLinkRecord(*found))});
+      const bool networkLinked = IsLinkRecord(rec);
+      subfolders.push_back({std::move(rec.WideName), linked || (found != nullptr && IsLinkRecord(*found)), networkLinked});
       continue;
     }
     if (IsExcludedFile(rec.Name)) continue;

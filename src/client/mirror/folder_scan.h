@@ -5,6 +5,7 @@
 // and shows its progress through IScanProgress.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct TListingFailure {
   uint32_t Error = 0;  // the platform's error code
 };
 
+// The scan's bounds, far beyond any client's tree: what lies deeper, or beyond that many listings,
+// is a loop on the share that the share itself follows.
+inline constexpr std::size_t MaxScanDepth = 100;
+inline constexpr std::size_t MaxScanListings = 100000;
+
 class TFolderScan {
 public:
   TFolderScan(IFolderLister& files, IScanProgress& progress) noexcept;
@@ -51,6 +57,10 @@ public:
   // The first folder left unlisted counts as a failed listing, so that the snapshot is never taken
   // for a whole one. Called on the scan's thread; empty: the scan runs to its end.
   std::function<bool()> Stopped;
+  // The scan's bounds: folders deeper than DepthLimit below the network folder, and every folder
+  // after ListingLimit listings, are not listed and count as failed listings (ListingTooDeep).
+  std::size_t DepthLimit = MaxScanDepth;
+  std::size_t ListingLimit = MaxScanListings;
 
   // The snapshot. DirContents holds one entry per scanned network folder, a folder before its
   // subfolders; DeleteList the local paths of the files that the network lacks, each built from
@@ -61,8 +71,10 @@ public:
   std::vector<std::wstring> DeleteList;
   int32_t FilesToCopy = 0;
   int64_t BytesToCopy = 0;
-  // Every network folder whose listing failed. A scan with any failure leaves DeleteList empty:
-  // what could not be seen on the network must not be deleted locally.
+  // Every network folder whose listing failed, or that was not listed: a link on the share that
+  // leads back into it or to a folder already entered (ListingLinkNotFollowed), a folder beyond
+  // the scan's bounds (ListingTooDeep). A scan with any failure leaves DeleteList empty: what could
+  // not be seen on the network must not be deleted locally.
   std::vector<TListingFailure> FailedListings;
   // Every group of network entries (files and folders) that the local file system takes for one
   // name. They count as failed copies.
@@ -91,10 +103,12 @@ public:
   [[nodiscard]] static bool IsExcludedFile(const std::string& name);
 
 protected:
-  // A network subfolder to scan, and whether its local counterpart is a link or lies behind one.
+  // A network subfolder to scan, whether its local counterpart is a link or lies behind one, and
+  // whether the network entry itself is a link.
   struct TSubfolder {
     std::wstring Name;
     bool LocalLinked = false;
+    bool NetworkLinked = false;
   };
   // Compares one network folder's listing with its local folder: adds each network file that is
   // not excluded to content, with its state, and passes it to Counted; appends to DeleteList the
@@ -110,6 +124,10 @@ protected:
   [[nodiscard]] IFolderLister& Lister() const noexcept { return files_; }
 
 private:
+  // True when a folder reached through a link on the share may be entered: it leads outside the
+  // share and to no folder the scan has entered through a link. Each folder is entered at most once,
+  // so links cannot make the scan go round.
+  [[nodiscard]] bool MayFollowLink(const std::wstring& networkDir);
   // Scans one folder pair; appends the network subfolders to subfolders.
   void ScanPair(const std::wstring& localDir, const std::wstring& networkDir, bool localLinked,
                 std::vector<TSubfolder>& subfolders);
@@ -126,5 +144,9 @@ private:
   IFolderLister& files_;
   IScanProgress& progress_;
   std::size_t rootAnsiLength_ = 0;
-  std::size_t rootWideLength_ = 0;  // of ScanFolder's network folder, with a backslash  // of the 8-bit form of ScanFolder's network folder, with a backslash
+  std::size_t rootWideLength_ = 0;  // of ScanFolder's network folder, with a backslash
+  std::wstring root_;                // ScanFolder's network folder
+  // Where ScanFolder's network folder really is, and the folders entered through links.
+  std::optional<TFolderIdentity> rootIdentity_;
+  std::vector<TFolderIdentity> followed_;  // of the 8-bit form of ScanFolder's network folder, with a backslash
 };

@@ -22,6 +22,8 @@ public:
   // Creates the folder and every missing parent; true when it exists afterwards and is no link
   // (junction, symbolic link, mount point), so that nothing is written through one.
   [[nodiscard]] virtual bool ForceDirs(const std::wstring& folder) = 0;
+  // True when the entry itself is a link (junction, symbolic link, mount point).
+  [[nodiscard]] virtual bool IsLink(const std::wstring& path) = 0;
   // True when the 8-bit path names any directory entry, a folder included.
   [[nodiscard]] virtual bool FileExists(const std::string& path) = 0;
   // Copies the network file, keeping its last-write time; the paths are used as they are. A target

@@ -65,9 +65,15 @@ int TSyncRun::RunSynchronisation() {
   const std::wstring localBin = services_.Files.WidePath(LocalBinDir());
   const std::wstring network = services_.Files.WidePath(NetworkRoot);
   if (services_.Files.FoldersOverlap(localBin, network)) return RunWithoutMirror();
+  if (const std::wstring linked = LinkedMirrorFolder(); !linked.empty()) {
+    WriteUpdateLog(services_.Environment,
+                   "Update refused, local folder is a link: \"" + services_.Files.AnsiPath(linked) + "\"");
+    return RunWithoutMirror();
+  }
   ScanMirror(localBin, network);
   if (!StartAwaited() || stopHandingOut_) return ExitStartNetwork;
   LogNameClashes();
+  LogFoldersNotEntered();
 
   if (MayChangeMirror() && FilesToCopy > 0) CopyPhase();
   if (stopHandingOut_) return EndWithTheSession();
@@ -95,6 +101,15 @@ int TSyncRun::RunWithoutMirror() {
   if (!StartAwaited()) return ExitStartNetwork;
   view_.HideWindow();
   return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
+}
+
+std::wstring TSyncRun::LinkedMirrorFolder() {
+  // A folder below the mirror that is a link is the scan's business; these two carry all of it.
+  for (const std::string& folder : {LocalRoot, LocalBinDir()}) {
+    const std::wstring wide = services_.Files.WidePath(folder);
+    if (services_.Files.IsLink(wide)) return wide;
+  }
+  return {};
 }
 
 void TSyncRun::ScanMirror(const std::wstring& localBin, const std::wstring& network) {
@@ -223,6 +238,17 @@ void TSyncRun::LogNameClashes() {
       separator = " <> ";
     }
     WriteUpdateLog(services_.Environment, line);
+  }
+}
+
+void TSyncRun::LogFoldersNotEntered() {
+  for (const TListingFailure& failure : FailedListings) {
+    const char* leadIn = failure.Error == ListingLinkNotFollowed ? "Link on the share not followed: "
+                         : failure.Error == ListingTooDeep        ? "Share folder not scanned, deeper than a client goes: "
+                                                                  : nullptr;
+    if (leadIn != nullptr)
+      WriteUpdateLog(services_.Environment,
+                     leadIn + ("\"" + services_.Files.AnsiPath(UnprefixedPathW(failure.Folder)) + "\""));
   }
 }
 

@@ -112,8 +112,12 @@ private:
   // The phases of RunSynchronisation, in their order.
   // Clears what the previous run left: the snapshot, the failures, the substitute drives.
   void ForgetLastRun();
-  // The mirror overlaps the network folder: the network client starts, nothing is mirrored.
+  // The mirror overlaps the network folder, or it or the local folder is a link: the network client
+  // starts, nothing is mirrored.
   [[nodiscard]] int RunWithoutMirror();
+  // The local folder or the mirror itself is a link (the path), or empty: whatever the run wrote or
+  // deleted there would land in some other folder.
+  [[nodiscard]] std::wstring LinkedMirrorFolder();
   // Scans both trees and counts what makes the local copy not up to date; shows the totals.
   void ScanMirror(const std::wstring& localBin, const std::wstring& network);
   // Marks the mirror unfinished when the run changes it, and sweeps leftover staged copies. False
@@ -140,6 +144,8 @@ private:
   void SweepLeftoverCopies();
   // Writes the name clashes to the update log.
   void LogNameClashes();
+  // Writes the network folders the scan did not enter (links, bounds) to the update log.
+  void LogFoldersNotEntered();
   // Writes the failed copies to the update log, ordered by path.
   void LogCopyFailures();
   // One copy worker: takes the next file until none is left or a copy raised an error.

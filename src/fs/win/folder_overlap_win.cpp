@@ -11,13 +11,13 @@
 #include "paths/long_path.h"
 #include "paths/paths.h"
 #include "base/win/handles.h"
+#include "fs/win/folder_identity.h"
 
 namespace {
 
 struct TFolderId {
-  DWORD VolumeSerial = 0;
-  DWORD IndexHigh = 0;
-  DWORD IndexLow = 0;
+  uint64_t VolumeSerial = 0;
+  uint64_t Index = 0;
   bool operator==(const TFolderId&) const = default;
 };
 
@@ -44,37 +44,10 @@ std::wstring CaseKey(const std::wstring& path) {
   return upper;
 }
 
-// Opens the entry itself or what a link at its place leads to, for reading its facts only.
-TKernelHandle OpenFolder(const std::wstring& folder) {
-  // A drive root is opened by its root form; LongPathW gives other long paths the prefix.
-  return TKernelHandle(CreateFileW(LongPathW(folder).c_str(), FILE_READ_ATTRIBUTES,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-}
-
 std::optional<TFolderId> FolderId(const std::wstring& folder) {
-  const TKernelHandle handle = OpenFolder(folder);
-  if (!handle.valid()) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    return std::nullopt;
-  return TFolderId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
-
-// Where the open entry really lies, every link on the way followed, in FolderPathForm.
-std::wstring FinalPath(HANDLE handle) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return std::wstring();
-    if (length < path.size()) {
-      path.resize(length);
-      return FolderPathForm(path);
-    }
-    path.assign(length, L'\0');  // too small: length is the size needed, the terminator included
-  }
-  return std::wstring();
+  TFolderIdentity identity;
+  if (!ReadFolderIdentity(folder, false, identity)) return std::nullopt;
+  return TFolderId{identity.Volume, identity.Index};
 }
 
 // The real location of a full path: the nearest folder at or above it that exists, resolved by the
@@ -82,9 +55,9 @@ std::wstring FinalPath(HANDLE handle) {
 // appended. The path itself when nothing on the way can be resolved.
 std::wstring RealFolderPath(const std::wstring& full) {
   for (std::wstring folder = full; !folder.empty(); folder = ParentFolderPath(folder)) {
-    const TKernelHandle handle = OpenFolder(folder);
+    const TKernelHandle handle = OpenFolderForFacts(folder);
     if (!handle.valid()) continue;
-    const std::wstring real = FinalPath(handle.get());
+    const std::wstring real = FinalFolderPath(handle.get());
     if (real.empty()) return full;
     std::wstring_view rest = std::wstring_view(full).substr(folder.size());
     while (!rest.empty() && rest.front() == L'\\') rest.remove_prefix(1);

@@ -13,6 +13,9 @@ public:
   uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) override {
     return files_.ListFolder(folder, entries);
   }
+  bool FolderIdentity(const std::wstring& folder, TFolderIdentity& identity) override {
+    return files_.FolderIdentity(folder, identity);
+  }
   bool DirExists(const std::wstring& folder) override { return files_.DirExists(folder); }
   bool FindEntry(const std::wstring& path, TSearchRec64& rec) override { return files_.FindEntry(path, rec); }
   std::wstring NameKey(std::wstring_view name) override { return files_.NameKey(name); }

@@ -655,6 +655,9 @@ TEST(ProgressWindowRun, ClosedBeforeTheStartStopsTheScan) {
       }
       return tree_.ListFolder(folder, entries);
     }
+    bool FolderIdentity(const std::wstring& folder, TFolderIdentity& identity) override {
+      return tree_.FolderIdentity(folder, identity);
+    }
     bool DirExists(const std::wstring& folder) override { return tree_.DirExists(folder); }
     bool FindEntry(const std::wstring& path, TSearchRec64& rec) override { return tree_.FindEntry(path, rec); }
     std::wstring NameKey(std::wstring_view name) override { return tree_.NameKey(name); }

@@ -31,6 +31,8 @@ bool TWinSyncFiles::ForceDirs(const std::wstring& folder) {
   return MakeFolders(folder) && !IsLinkEntry(folder);
 }
 
+bool TWinSyncFiles::IsLink(const std::wstring& path) { return IsLinkEntry(path); }
+
 bool TWinSyncFiles::FileExists(const std::string& path) { return FileExists64(path); }
 
 uint32_t TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,

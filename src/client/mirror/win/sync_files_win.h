@@ -9,6 +9,7 @@
 class TWinSyncFiles final : public ISyncFiles {
 public:
   [[nodiscard]] bool ForceDirs(const std::wstring& folder) override;
+  [[nodiscard]] bool IsLink(const std::wstring& path) override;
   [[nodiscard]] bool FileExists(const std::string& path) override;
   [[nodiscard]] uint32_t Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
                               bool replaces) override;

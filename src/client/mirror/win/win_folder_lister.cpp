@@ -6,6 +6,7 @@
 
 #include "fs/win/file_facts.h"
 #include "fs/win/find64.h"
+#include "fs/win/folder_identity.h"
 #include "paths/long_path.h"
 #include "paths/paths.h"
 #include "text/win/ansi.h"
@@ -20,6 +21,10 @@ uint32_t TWinFolderLister::ListFolder(const std::wstring& folder, std::vector<TS
     code = listing.Next();
   }
   return code;
+}
+
+bool TWinFolderLister::FolderIdentity(const std::wstring& folder, TFolderIdentity& identity) {
+  return ReadFolderIdentity(folder, true, identity);
 }
 
 bool TWinFolderLister::DirExists(const std::wstring& folder) {

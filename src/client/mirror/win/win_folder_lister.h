@@ -6,6 +6,7 @@
 class TWinFolderLister final : public IFolderLister {
 public:
   [[nodiscard]] uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) override;
+  [[nodiscard]] bool FolderIdentity(const std::wstring& folder, TFolderIdentity& identity) override;
   [[nodiscard]] bool DirExists(const std::wstring& folder) override;
   [[nodiscard]] bool FindEntry(const std::wstring& path, TSearchRec64& rec) override;
   [[nodiscard]] std::wstring NameKey(std::wstring_view name) override;
