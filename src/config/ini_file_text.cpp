@@ -1,12 +1,9 @@
 #include "config/ini_file_text.h"
 
+#include "text/text_file.h"
 #include "text/utf16.h"
 
 namespace {
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16Mark = "\xFF\xFE";
-constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
 // The text up to its first zero; false when anything but zeros follows it, as in a file of another
 // coding or a damaged one, which a write of the cut text would lose.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "client/start/client_config.h"
+#include <functional>
+
 #include "fake_client_environment.h"
+#include "support/fake_text_coding.h"
 #include "text/date_time.h"
 #include "text/text_lines.h"
 
@@ -158,19 +161,89 @@ TEST_F(ClientConfigTest, MarkerGoneEmptiesStoredValueWhateverTheResult) {
   EXPECT_NE(env.FileText(Ini).find("kvelaupdate=\r\n"), std::string::npos);
 }
 
-TEST_F(ClientConfigTest, UnreadableOrGarbageControlFilesHaveDefinedResults) {
+TEST_F(ClientConfigTest, GarbageMarkerIsAnOpaqueToken) {
   // A marker of binary garbage: its first non-blank line, trimmed and cut at a zero byte, is an opaque token.
   env.PutFile(Marker, std::string("\x01\x02\xFF\x80garbage\0tail\r\n", 17));
   EXPECT_EQ(Decide(), UpdateNeeded);
   EXPECT_EQ(setup.MarkerText, "\xFF\x80garbage");  // control characters are trimmed like blanks
+}
 
-  // An unreadable marker has no text; an unreadable skip list gives an empty skip date.
-  env.store.UnreadablePaths.insert(Marker);
-  env.store.UnreadablePaths.insert(Skip);
-  EXPECT_EQ(Decide(), UpdateNeeded);
-  EXPECT_EQ(setup.MarkerText, "");
-  EXPECT_TRUE(setup.SkipList.empty());
-  EXPECT_EQ(LogLines().back(), "15.12.2026 09:30:05 | SkipList updated: \"" + SkipText + "\" <> \"\"");
+// A control file that exists but cannot be read is a failed read of the share: taken for empty, a
+// skip list would let the run delete the user's files in the folders it skips. Nothing is decided,
+// written or installed; the log names the file and the system's message.
+TEST_F(ClientConfigTest, ControlFileThatExistsButCannotBeReadIsAFailedReadOfTheShare) {
+  const struct {
+    const char* name;
+    std::string path;
+    std::function<void(FakeClientEnvironment&, const std::string&)> spoil;
+    std::string message;
+  } cases[] = {
+      {"skip list held open while it is saved", Skip,
+       [](FakeClientEnvironment& e, const std::string& p) { e.store.LockedPaths.insert(p); }, "error 32"},
+      {"skip list with access denied", Skip,
+       [](FakeClientEnvironment& e, const std::string& p) { e.store.UnreadablePaths.insert(p); }, "error 5"},
+      {"skip list gone between the look and the read", Skip,
+       [](FakeClientEnvironment& e, const std::string& p) {
+         e.store.Files.erase(p);
+         e.folders.insert(p);  // still seen to exist
+       },
+       "error 2"},
+      {"marker held open", Marker,
+       [](FakeClientEnvironment& e, const std::string& p) {
+         e.PutFile(p, "17.12.2026 8:00:00\r\n");
+         e.store.LockedPaths.insert(p);
+       },
+       "error 32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClientEnvironment e;
+    e.PutFile(Ini, IniText("old marker", "2026-12-14", SkipText));
+    e.PutFile(Skip, "Temp\r\n", SkipTime);
+    e.PutFile(Program, "MZ");
+    c.spoil(e, c.path);
+    TClientSetup read;
+    EXPECT_EQ(LoadClientConfig(e, read), ShareUnreadable);
+    EXPECT_TRUE(read.SkipList.empty());
+    EXPECT_EQ(read.MarkerText, "");
+    EXPECT_EQ(read.NetworkDir, Net);
+    EXPECT_EQ(e.FileText(Ini), IniText("old marker", "2026-12-14", SkipText));
+    EXPECT_TRUE(e.installs.empty());
+    EXPECT_EQ(SplitLines(e.store.Bytes(Log)),
+              std::vector<std::string>{"15.12.2026 09:30:05 | Network file unreadable: \"" + c.path + "\" <> \"" +
+                                       c.message + "\""});
+  }
+}
+
+// Administrators save the skip list with whatever editor they have: every form reads as the same
+// lines, Czech folder names included.
+TEST_F(ClientConfigTest, SkipListReadsInEveryFormAnEditorSaves) {
+  const std::string ansi = "Temp\r\n\xDA\xE8ty\\Star\xE9\r\n";  // "Účty\Staré" in code page 1250
+  const std::string utf8 = "Temp\r\n\xC3\x9A\xC4\x8Dty\\Star\xC3\xA9\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t unit : std::u16string(u"Temp\r\n\u00DA\u010Dty\\Star\u00E9\r\n")) {
+    utf16 += static_cast<char>(unit & 0xFF);
+    utf16 += static_cast<char>(unit >> 8);
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } forms[] = {
+      {"the code page", ansi},
+      {"UTF-8 without its mark", utf8},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+      {"UTF-16 with its mark", utf16},
+      {"the code page, a zero byte ending the text", ansi + std::string("\0junk", 5)},
+  };
+  const FakeTextCoding coding;
+  env.store.Coding = &coding;
+  env.PutFile(Ini, IniText("", "2026-12-14", SkipText));
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    env.PutFile(Skip, form.bytes, SkipTime);
+    EXPECT_EQ(Decide(), UpdateNeeded);
+    EXPECT_EQ(setup.SkipList, (std::vector<std::string>{"Temp", "\xDA\xE8ty\\Star\xE9"}));
+  }
 }
 
 TEST_F(ClientConfigTest, NotConfiguredKeepsWhatWasRead) {

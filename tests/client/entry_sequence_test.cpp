@@ -17,6 +17,10 @@ public:
     calls += "local(" + binDir + "," + appCommand + ")";
     return ExitStartLocal;
   }
+  int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) override {
+    calls += "network(" + networkDir + "," + appCommand + ")";
+    return ExitStartNetwork;
+  }
   bool EditClientDirs(std::string& localDir, std::string&, std::string&) override {
     calls += "dialog(" + localDir + ")";
     if (!dialogWrites.empty()) env_.PutFile(Ini, dialogWrites);
@@ -46,6 +50,7 @@ struct RunCase {
   std::string dialogWrites;  // what a confirmed dialog writes
   std::string calls;
   int exitCode;
+  bool skipListHeld = false;  // the share's skip list exists and another program holds it
 };
 
 TEST(EntrySequenceTest, RunModes) {
@@ -60,6 +65,12 @@ TEST(EntrySequenceTest, RunModes) {
       {"not configured with edit", "", true, "", "dialog()notconfigured", ExitNeedsSetup},
       // After the dialog a synchronisation runs even when the second decision is "up to date".
       {"not configured, dialog confirmed", "", false, upToDate, "dialog()sync(C:\\Kvela\\)", ExitStartNetwork},
+      // A control file of the share that cannot be read: nothing is mirrored on what it may say.
+      {"unreadable skip list starts from the network", outdated, false, "", "network(N:\\Kvela,KvelaGen.exe /x)",
+       ExitStartNetwork, true},
+      {"unreadable skip list after the dialog", "", false, upToDate, "dialog()network(N:\\Kvela,KvelaGen.exe /x)",
+       ExitStartNetwork, true},
+      {"edit shows the dialog all the same", upToDate, true, "", "dialog(C:\\Kvela\\)", ExitNeedsSetup, true},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,6 +78,10 @@ TEST(EntrySequenceTest, RunModes) {
     env.PutFile("C:\\Kvela\\BIN\\KvelaGen.exe", "MZ");
     env.folders.insert("C:\\Kvela\\BIN");
     if (!c.ini.empty()) env.PutFile(Ini, c.ini);
+    if (c.skipListHeld) {
+      env.PutFile("N:\\Kvela\\KvelaLocalUpdateSkip.txt", "Data\r\n");
+      env.store.LockedPaths.insert("N:\\Kvela\\KvelaLocalUpdateSkip.txt");
+    }
     FakeRunModes modes(env);
     modes.dialogWrites = c.dialogWrites;
     modes.syncResult = ExitStartNetwork;

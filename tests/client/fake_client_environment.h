@@ -27,6 +27,7 @@ public:
     const auto it = dates.find(path);
     return it == dates.end() ? 0.0 : it->second;
   }
+  std::string SystemMessage(uint32_t code) override { return "error " + std::to_string(code); }
   void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
                      bool fromDialog) override {
     installs.push_back({localDir, networkDir, appCommand, fromDialog, store.WrittenPaths});

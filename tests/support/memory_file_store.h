@@ -25,6 +25,8 @@ public:
   bool FailReplace = false;
   // ForceDirs fails (the folder is still recorded).
   bool FailForceDirs = false;
+  // What TextCoding answers.
+  const ITextCoding* Coding = nullptr;
 
   std::vector<std::string> ForcedFolders;  // every ForceDirs argument, in order
   int ReplaceCalls = 0;
@@ -74,6 +76,7 @@ public:
   }
 
   [[nodiscard]] uint32_t LastReadError() const override { return lastReadError_; }
+  [[nodiscard]] const ITextCoding* TextCoding() const override { return Coding; }
 
   bool Remove(const std::string& path) override {
     WrittenPaths.push_back(path);

@@ -4,18 +4,10 @@
 
 namespace {
 
-// A value stays on its log line: line breaks and other control characters become blanks.
-std::string Quoted(std::string value) {
-  for (char& c : value) {
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  }
-  return "\"" + value + "\"";
-}
-
 std::string HolderText(const TFileHolder& holder, ISystemText& text) {
   const std::string id = "PID " + std::to_string(holder.ProcessId);
   if (holder.Name.empty()) return id;
-  return Quoted(text.Ansi(holder.Name)) + " (" + id + ")";
+  return LogValue(text.Ansi(holder.Name)) + " (" + id + ")";
 }
 
 std::string HoldersText(const std::wstring& path, ISystemText& text, IFileHolders& holders) {
@@ -31,9 +23,9 @@ std::string HoldersText(const std::wstring& path, ISystemText& text, IFileHolder
 }
 
 std::string FailureLine(const TCopyFailure& failure, ISystemText& text, IFileHolders& holders) {
-  std::string line = "Copy failed: " + Quoted(text.Ansi(failure.Path));
+  std::string line = "Copy failed: " + LogValue(text.Ansi(failure.Path));
   if (failure.Error == 0) return line;
-  line += " <> " + Quoted(text.ErrorText(failure.Error));
+  line += " <> " + LogValue(text.ErrorText(failure.Error));
   if (failure.Error == ErrorSharingViolation || failure.Error == ErrorLockViolation) {
     line += " <> " + HoldersText(failure.Path, text, holders);
   }
@@ -49,7 +41,7 @@ std::vector<std::string> CopyFailureLines(const std::vector<TCopyFailure>& failu
   lines.reserve(listed + 1);
   for (std::size_t i = 0; i < listed; ++i) lines.push_back(FailureLine(failures[i], text, holders));
   if (failures.size() > listed) {
-    lines.push_back("Copy failed, more files: " + Quoted(std::to_string(failures.size() - listed)));
+    lines.push_back("Copy failed, more files: " + LogValue(std::to_string(failures.size() - listed)));
   }
   return lines;
 }

@@ -67,7 +67,7 @@ int TSyncRun::RunSynchronisation() {
   if (services_.Files.FoldersOverlap(localBin, network)) return RunWithoutMirror();
   if (const std::wstring linked = LinkedMirrorFolder(); !linked.empty()) {
     WriteUpdateLog(services_.Environment,
-                   "Update refused, local folder is a link: \"" + services_.Files.AnsiPath(linked) + "\"");
+                   "Update refused, local folder is a link: " + LogValue(services_.Files.AnsiPath(linked)));
     return RunWithoutMirror();
   }
   ScanMirror(localBin, network);
@@ -199,7 +199,7 @@ int TSyncRun::StartTheClient() {
 bool TSyncRun::MarkUnfinished() {
   std::string unwritable;
   if (MarkMirrorUnfinished(services_.Environment, PlanOfThisRun(), unwritable)) return true;
-  WriteUpdateLog(services_.Environment, "Update refused, configuration not writable: \"" + unwritable + "\"");
+  WriteUpdateLog(services_.Environment, "Update refused, configuration not writable: " + LogValue(unwritable));
   return false;
 }
 
@@ -247,8 +247,7 @@ void TSyncRun::LogFoldersNotEntered() {
                          : failure.Error == ListingTooDeep        ? "Share folder not scanned, deeper than a client goes: "
                                                                   : nullptr;
     if (leadIn != nullptr)
-      WriteUpdateLog(services_.Environment,
-                     leadIn + ("\"" + services_.Files.AnsiPath(UnprefixedPathW(failure.Folder)) + "\""));
+      WriteUpdateLog(services_.Environment, leadIn + LogValue(services_.Files.AnsiPath(UnprefixedPathW(failure.Folder))));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "client/start/client_config.h"
 
+#include <optional>
+
 #include "client/start/app_command.h"
 #include "client/start/client_ini_layout.h"
 #include "client/start/update_log.h"
@@ -7,6 +9,7 @@
 #include "paths/paths.h"
 #include "fs/shared_file_names.h"
 #include "text/text.h"
+#include "text/text_file.h"
 #include "text/text_lines.h"
 
 std::string ConfigFileName(IClientEnvironment& env) {
@@ -21,19 +24,24 @@ std::string ConfigFileName(IClientEnvironment& env) {
 
 namespace {
 
-// The lines of a control file; a file that cannot be read has none.
+// A control file of the network folder that exists and could not be read.
+struct TUnreadable {
+  std::string Path;
+  uint32_t Error = 0;
+};
+
+// The lines of a control file, read in whatever form an editor saved it; false (and no lines) when
+// it could not be read.
 [[nodiscard]] bool LoadLines(IClientEnvironment& env, const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   std::string bytes;
   if (env.Files().ReadAll(path, bytes) != TReadResult::Ok) return false;
-  lines = SplitLines(bytes);
+  lines = SplitLines(DecodeTextFile(bytes, env.Files().TextCoding()));
   return true;
 }
 
 // The first line that is not blank, trimmed.
-std::string ReadMarkerText(IClientEnvironment& env, const std::string& path) {
-  std::vector<std::string> lines;
-  (void)LoadLines(env, path, lines);
+std::string FirstText(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     std::string text = Trim(line);
     if (!text.empty()) return text;
@@ -71,22 +79,38 @@ TStoredDates ReadConfiguration(TConfig& config, TClientSetup& setup) {
 }
 
 // The marker text and the skip list of the network folder into the setup; returns the skip list's
-// date, empty without a readable skip list.
-std::string ReadNetworkControls(IClientEnvironment& env, TClientSetup& setup) {
+// date, empty without a skip list. A control file that exists but cannot be read (held open while it
+// is saved, access denied, gone since it was seen) is a failed read of the share: `unreadable` says
+// which, and nothing read is to be trusted.
+std::string ReadNetworkControls(IClientEnvironment& env, TClientSetup& setup, std::optional<TUnreadable>& unreadable) {
   const std::string network = AddBackslash(setup.NetworkDir);
+  const auto failed = [&](const std::string& path) {
+    const uint32_t error = env.Files().LastReadError();
+    unreadable = TUnreadable{path, error != 0 ? error : 5};
+  };
   const std::string markerPath = network + SharedFile::Marker;
-  if (env.FileExists(markerPath)) setup.MarkerText = ReadMarkerText(env, markerPath);
-
-  std::string skipDate;
-  const std::string skipPath = network + SharedFile::SkipList;
-  if (env.FileExists(skipPath)) {
-    const TDateTime skipTime = env.FileDate(skipPath);
-    if (LoadLines(env, skipPath, setup.SkipList))
-      skipDate = DateTimeText(skipTime);
-    else
-      setup.SkipList.clear();
+  if (env.FileExists(markerPath)) {
+    std::vector<std::string> lines;
+    if (!LoadLines(env, markerPath, lines)) {
+      failed(markerPath);
+      return {};
+    }
+    setup.MarkerText = FirstText(lines);
   }
-  return skipDate;
+
+  const std::string skipPath = network + SharedFile::SkipList;
+  if (!env.FileExists(skipPath)) return {};
+  const TDateTime skipTime = env.FileDate(skipPath);
+  if (!LoadLines(env, skipPath, setup.SkipList)) {
+    failed(skipPath);
+    return {};
+  }
+  if (skipTime == 0) {
+    // Seen, read, and gone before its time could be taken.
+    unreadable = TUnreadable{skipPath, 2};
+    return {};
+  }
+  return DateTimeText(skipTime);
 }
 
 // What the start decided, and what it has to do about it.
@@ -168,7 +192,17 @@ int LoadClientConfig(IClientEnvironment& env, TClientSetup& setup) {
   const TStoredDates stored = ReadConfiguration(config, setup);
   // The dialog shows what was read, so the outputs keep a partial configuration.
   if (setup.LocalDir.empty() || setup.NetworkDir.empty()) return NotConfigured;
-  const std::string skipDate = ReadNetworkControls(env, setup);
+  setup.Unfinished = !stored.Unfinished.empty();
+  std::optional<TUnreadable> unreadable;
+  const std::string skipDate = ReadNetworkControls(env, setup, unreadable);
+  if (unreadable) {
+    // Nothing is decided, written or installed on what could not be read.
+    WriteUpdateLog(env, "Network file unreadable: " + LogValue(unreadable->Path) + " <> " +
+                            LogValue(env.SystemMessage(unreadable->Error)));
+    setup.MarkerText.clear();
+    setup.SkipList.clear();
+    return ShareUnreadable;
+  }
 
   const TDecision decision = Decide(env, setup, stored, skipDate);
   MarkStart(env.State().Trace, "decided");

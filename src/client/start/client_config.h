@@ -9,6 +9,9 @@
 constexpr int NotConfigured = -1;
 constexpr int UpToDate = 0;
 constexpr int UpdateNeeded = 1;
+// A control file of the network folder (the marker, the skip list) exists but cannot be read: the
+// share cannot say what to mirror or skip, so nothing is mirrored and the start goes to the network.
+constexpr int ShareUnreadable = 3;
 
 // What LoadClientConfig reads.
 struct TClientSetup {
@@ -17,6 +20,8 @@ struct TClientSetup {
   std::string AppCommand;
   std::string MarkerText;
   std::vector<std::string> SkipList;
+  // A run that changed the mirror did not complete: the mirror may be a mix.
+  bool Unfinished = false;
 };
 
 // The configuration file: the state's ClientIniPath, else the program's path with extension "ini";

@@ -2,6 +2,7 @@
 // What the start-up logic needs from the machine and the process. The Win32 implementation is
 // TWinClientEnvironment; tests give a fake with an in-memory file store, a fixed clock and a state
 // of its own.
+#include <cstdint>
 #include <string>
 
 #include "client/start/client_state.h"
@@ -21,6 +22,8 @@ public:
   virtual bool FileExists(const std::string& path) = 0;
   // Last write time; 0 when the file cannot be found or opened.
   virtual TDateTime FileDate(const std::string& path) = 0;
+  // The system's message for a platform error code, in the system's 8-bit code page.
+  virtual std::string SystemMessage(uint32_t code) = 0;
   // Installs the client into its local folder (configuration, program, batch file, shortcuts).
   virtual void InstallClient(const std::string& localDir, const std::string& networkDir,
                              const std::string& appCommand, bool fromDialog) = 0;

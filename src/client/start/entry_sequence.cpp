@@ -8,6 +8,7 @@ int RunEntrySequence(IClientEnvironment& env, IRunModes& modes, bool editSwitch)
 
   if (decision == UpToDate && !editSwitch)
     return modes.RunLocalClient(BinDirOf(setup.LocalDir), setup.AppCommand);
+  if (decision == ShareUnreadable && !editSwitch) return modes.RunNetworkClient(setup.NetworkDir, setup.AppCommand);
 
   if (decision == NotConfigured || editSwitch) {
     // A confirmed dialog has already installed the client and written the configuration.
@@ -15,6 +16,7 @@ int RunEntrySequence(IClientEnvironment& env, IRunModes& modes, bool editSwitch)
     if (decision != NotConfigured) return ExitNeedsSetup;
     decision = LoadClientConfig(env, setup);
     if (decision == NotConfigured) return modes.ReportNotConfigured();
+    if (decision == ShareUnreadable) return modes.RunNetworkClient(setup.NetworkDir, setup.AppCommand);
   }
 
   // A synchronisation runs even when the decision after the dialog is "up to date".

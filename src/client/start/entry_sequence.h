@@ -17,6 +17,8 @@ public:
   virtual ~IRunModes() = default;
   // Starts the main program from the local BIN folder; returns the exit code.
   virtual int RunLocalClient(const std::string& binDir, const std::string& appCommand) = 0;
+  // Starts the main program from the network folder; returns the exit code.
+  virtual int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) = 0;
   // The setup dialog over the three values; true when the user confirmed it.
   virtual bool EditClientDirs(std::string& localDir, std::string& networkDir, std::string& appCommand) = 0;
   // The progress window: synchronises, then starts the main program; returns the exit code.

@@ -36,3 +36,10 @@ void WriteUpdateLogAt(IFileStore& files, const std::string& logPath, const TLoca
   if (files.Size(logPath) > UpdateLogLimit) HalveLog(files, logPath);
   (void)files.Append(logPath, UpdateLogLine(now, text) + "\r\n");
 }
+
+std::string LogValue(std::string value) {
+  for (char& c : value) {
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  }
+  return "\"" + value + "\"";
+}

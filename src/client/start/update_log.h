@@ -13,6 +13,10 @@ void WriteUpdateLog(IFileStore& files, const std::string& ownProgramPath, const 
 // installation has just put into its folder).
 void WriteUpdateLogAt(IFileStore& files, const std::string& logPath, const TLocalTime& now, const std::string& text);
 
+// A value as a log line shows it: in double quotes, with line breaks and other control characters
+// made blanks, so that a name or a message never splits or forges a line.
+[[nodiscard]] std::string LogValue(std::string value);
+
 // The log line without its line end.
 [[nodiscard]] std::string UpdateLogLine(const TLocalTime& now, const std::string& text);
 

@@ -90,6 +90,7 @@ public:
   TLocalTime Now() override { return real_.Now(); }
   bool FileExists(const std::string& path) override { return real_.FileExists(path); }
   TDateTime FileDate(const std::string& path) override { return real_.FileDate(path); }
+  std::string SystemMessage(uint32_t code) override { return real_.SystemMessage(code); }
   void InstallClient(const std::string&, const std::string&, const std::string&, bool) override {
     ADD_FAILURE() << "the run installed the client";
   }

@@ -140,12 +140,13 @@ protected:
     }
   }
 
-  // The local folder but for BIN and the files the client keeps there (configuration, log).
+  // The local folder but for BIN and the files the client keeps there (configuration, log, the
+  // plan of an unfinished run).
   [[nodiscard]] std::map<std::wstring, std::string> OutsideBin() const {
     auto tree = TreeOf(local_);
     for (auto it = tree.begin(); it != tree.end();) {
       const bool own = it->first == L"BIN" || it->first.starts_with(L"BIN\\") || it->first == L"KvelaClient.ini" ||
-                       it->first == L"KvelaClient.log";
+                       it->first == L"KvelaClient.log" || it->first == L"KvelaClient.plan";
       it = own ? tree.erase(it) : std::next(it);
     }
     return tree;
@@ -677,3 +678,100 @@ TEST_F(ClientRunTest, FullDiskKeepsEveryOldFileWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Gives the file other bytes of the same size and keeps its last-write time, as a power cut can
+// leave a file whose data never reached the disk while its size and time did.
+bool TearFile(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA facts{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &facts)) return false;
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes || bytes->empty()) return false;
+  std::string torn(bytes->size(), '\0');
+  for (std::size_t i = 0; i < torn.size(); ++i) torn[i] = static_cast<char>(~(*bytes)[i]);
+  if (!WriteFileBytes(path, torn)) return false;
+  TKernelHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  return file.valid() && SetFileTime(file.get(), nullptr, nullptr, &facts.ftLastWriteTime) != FALSE;
+}
+
+}  // namespace
+
+// A run cut short (here killed) and then a power cut: the files it wrote come back with the
+// network files' sizes and times but other bytes. The next start copies each of them again and
+// ends with a true mirror, byte for byte.
+TEST_F(ClientRunTest, FilesOfARunCutShortAreCopiedAgainAfterAPowerCut) {
+  const std::wstring bin = local_ + L"\\BIN";
+  scratch_.MakeFolder(L"síť\\Kvela\\Data");
+  for (int i = 0; i < 400; ++i)
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\Data\\f" + std::to_wstring(i) + L".dat",
+                               std::string(32 << 10, static_cast<char>('a' + i % 26))));
+  WriteIni("", "2020-01-01", skipText_);
+
+  RunningProcess first = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+  ASSERT_TRUE(first.Started()) << first.StartError();
+  // Killed once its copy has begun, like a power loss for that process.
+  const bool copying = WaitUntil([&] { return FolderEntryNames(bin + L"\\Data").size() >= 20; }, std::chrono::seconds(30));
+  first.Terminate();
+  ASSERT_TRUE(copying) << "the run never copied";
+  ASSERT_TRUE(first.WaitForExit(10000));
+  ASSERT_TRUE(Contains(IniText(), "\r\nunfinished=")) << "the run ended before it was killed";
+
+  // Every file that already looks whole gets other bytes under the same size and time.
+  int torn = 0;
+  for (const std::wstring& name : FolderEntryNames(bin + L"\\Data")) {
+    const std::wstring local = bin + L"\\Data\\" + name;
+    const auto network = ReadFileBytes(network_ + L"\\Data\\" + name);
+    if (network && ReadFileBytes(local) == network) {
+      ASSERT_TRUE(TearFile(local)) << Utf8(name);
+      ++torn;
+    }
+  }
+  ASSERT_GT(torn, 0);
+
+  EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  for (int i = 0; i < 400; ++i) {
+    const std::wstring name = L"\\Data\\f" + std::to_wstring(i) + L".dat";
+    EXPECT_TRUE(ReadFileBytes(bin + name) == ReadFileBytes(network_ + name)) << Utf8(name);
+  }
+  EXPECT_FALSE(Contains(IniText(), "unfinished")) << IniText();
+  EXPECT_FALSE(ReadFileBytes(local_ + L"\\KvelaClient.plan").has_value());
+}
+
+// A link on the share that leads back up the tree is not entered: BIN gets no nested copies, the
+// start goes to the network and the log names the link. A local folder or BIN that is itself a link
+// is refused before any change: the files beside the mirror's, where the link leads, stay.
+TEST_F(ClientRunTest, LinksOnTheShareAndALinkedMirrorChangeNothingThroughThem) {
+  const std::wstring bin = local_ + L"\\BIN";
+  scratch_.MakeFolder(L"síť\\Kvela\\Data");
+  ASSERT_TRUE(WriteFileBytes(network_ + L"\\Data\\d.txt", "data"));
+  WriteIni("", "2020-01-01", skipText_);
+  {
+    SCOPED_TRACE("a link on the share up the tree");
+    host_file_tools::TFolderLink up(network_ + L"\\Data\\up", network_);
+    ASSERT_TRUE(up.IsMade());
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+    EXPECT_FALSE(ReadFileBytes(bin + L"\\Data\\up\\KvelaGen.exe").has_value());
+    EXPECT_EQ(ReadFileBytes(bin + L"\\Data\\d.txt"), std::optional<std::string>("data"));
+    const std::vector<std::string> log = Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+      return line == "Link on the share not followed: \"" + Ansi(network_) + "\\Data\\up\"";
+    })) << testing::PrintToString(log);
+    EXPECT_TRUE(Contains(IniText(), "\r\ncheck=2020-01-01\r\n"));
+  }
+  {
+    SCOPED_TRACE("BIN a link to a folder elsewhere");
+    const std::wstring elsewhere = scratch_.MakeFolder(L"jinde");
+    ASSERT_TRUE(WriteFileBytes(elsewhere + L"\\precious.txt", "mine"));
+    ASSERT_TRUE(DeleteTree(bin));
+    host_file_tools::TFolderLink linkedBin(bin, elsewhere);
+    ASSERT_TRUE(linkedBin.IsMade());
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 1);
+    EXPECT_EQ(ReadFileBytes(elsewhere + L"\\precious.txt"), std::optional<std::string>("mine"));
+    EXPECT_EQ(FolderEntryNames(elsewhere), std::vector<std::wstring>{L"precious.txt"});
+    const std::vector<std::string> log = Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+      return line == "Update refused, local folder is a link: \"" + Ansi(bin) + "\"";
+    })) << testing::PrintToString(log);
+  }
+}

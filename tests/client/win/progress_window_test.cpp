@@ -477,15 +477,21 @@ TEST(ProgressWindowRun, TimerStartsTheRunWhosePhasesTheWindowShowsInOrder) {
   EXPECT_NE(w.env.FileText("C:\\Kvela\\KvelaClient.ini").find("check=2026-12-15"), std::string::npos);
 }
 
-TEST(ProgressWindowRun, ClosedBeforeTheTimerEndsWithZeroAndNoRun) {
-  World w;
-  const std::string iniBefore = w.env.FileText("C:\\Kvela\\KvelaClient.ini");
-  ASSERT_TRUE(w.form.Create());
-  w.form.Show();
-  PostMessageW(w.form.Handle(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(RunLoop(), 0);
-  // The scan may have read the folders meanwhile; nothing else happens.
-  w.ExpectRunCancelledBeforeAnyChange(iniBefore);
+// Closed before the run, the start goes local, unless an earlier run left the mirror unfinished:
+// the batch file must not start a known mix.
+TEST(ProgressWindowRun, ClosedBeforeTheTimerEndsWithoutARun) {
+  for (const bool unfinished : {false, true}) {
+    SCOPED_TRACE(unfinished ? "mirror unfinished" : "mirror complete");
+    World w;
+    const std::string iniBefore = w.env.FileText("C:\\Kvela\\KvelaClient.ini");
+    if (unfinished) w.form.MirrorUnfinished();
+    ASSERT_TRUE(w.form.Create());
+    w.form.Show();
+    PostMessageW(w.form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(RunLoop(), unfinished ? 1 : 0);
+    // The scan may have read the folders meanwhile; nothing else happens.
+    w.ExpectRunCancelledBeforeAnyChange(iniBefore);
+  }
 }
 
 TEST(ProgressWindowRun, ErrorInTheRunIsShownAndEndsWithOne) {

@@ -584,6 +584,7 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   form.Sync.AppCommand = std::move(setup.AppCommand);
   form.Sync.RequiredStamp = std::move(setup.MarkerText);
   form.Sync.SkipList = std::move(setup.SkipList);
+  if (setup.Unfinished) form.MirrorUnfinished();
   // Without its window the local copy cannot be brought up to date: the start goes to the network.
   if (!form.Create()) return launcher.RunNetworkClient(form.Sync.NetworkRoot, form.Sync.AppCommand);
   MarkStart(state.Trace, "created");

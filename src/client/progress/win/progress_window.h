@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "client/start/client_config.h"
+#include "client/start/entry_sequence.h"
 #include "client/progress/progress_updates.h"
 #include "client/progress/run_progress.h"
 #include "client/progress/run_start_gate.h"
@@ -52,9 +53,12 @@ public:
   void Show();
   [[nodiscard]] HWND Handle() const noexcept { return window_; }
   [[nodiscard]] HWND Control(int id) const noexcept;
-  // What the message loop ends with once the window is gone: the hand-over's exit code, 0 when the
-  // window was closed before the run, 1 after an error.
+  // What the message loop ends with once the window is gone: the hand-over's exit code, 1 after an
+  // error, and when the window was closed before the run, 0, or 1 for a mirror that an earlier run
+  // left unfinished (a mix that must not be started).
   [[nodiscard]] int ExitCode() const noexcept { return exitCode_; }
+  // The mirror is marked unfinished: a close before the run ends with 1. Set before Show.
+  void MirrorUnfinished() noexcept { exitCode_ = ExitStartNetwork; }
 
   // Where the run publishes its progress (its view).
   [[nodiscard]] TRunProgress& Progress() noexcept { return progress_; }

@@ -13,6 +13,7 @@ public:
   TLocalTime Now() override;
   bool FileExists(const std::string& path) override;
   TDateTime FileDate(const std::string& path) override;
+  std::string SystemMessage(uint32_t code) override;
   void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
                      bool fromDialog) override;
 

@@ -11,6 +11,10 @@ int TWinRunModes::RunLocalClient(const std::string& binDir, const std::string& a
   return ::RunLocalClient(state_, binDir, appCommand, useErrorLevel_);
 }
 
+int TWinRunModes::RunNetworkClient(const std::string& networkDir, const std::string& appCommand) {
+  return ::RunNetworkClient(state_, networkDir, appCommand, useErrorLevel_);
+}
+
 bool TWinRunModes::EditClientDirs(std::string& localDir, std::string& networkDir, std::string& appCommand) {
   return ::EditClientDirs(state_, localDir, networkDir, appCommand);
 }

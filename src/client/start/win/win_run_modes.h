@@ -7,6 +7,7 @@ public:
   // state: the process's values, shared with the environment the entry sequence is given.
   TWinRunModes(TClientState& state, bool useErrorLevel) noexcept : state_(state), useErrorLevel_(useErrorLevel) {}
   int RunLocalClient(const std::string& binDir, const std::string& appCommand) override;
+  int RunNetworkClient(const std::string& networkDir, const std::string& appCommand) override;
   bool EditClientDirs(std::string& localDir, std::string& networkDir, std::string& appCommand) override;
   int RunSynchronisationWindow(TClientSetup setup) override;
   int ReportNotConfigured() override;
