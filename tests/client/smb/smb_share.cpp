@@ -33,6 +33,22 @@ DWORD ListingError(const std::wstring& folder) {
   return 0;
 }
 
+// The code with which a read of the file through the share begins: 0 when it opens for reading.
+DWORD ReadError(const std::wstring& file) {
+  const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(handle);
+  return 0;
+}
+
+// How an entry answers through the share: a folder by its listing, a file by a read.
+DWORD AccessError(const std::wstring& entry) {
+  const DWORD attributes = GetFileAttributesW(entry.c_str());
+  const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return folder ? ListingError(entry) : ReadError(entry);
+}
+
 }  // namespace
 
 SmbShare::SmbShare() {
@@ -108,11 +124,11 @@ bool SmbShare::AwaitStopped() {
 bool SmbShare::Deny(std::wstring_view relative) {
   const std::wstring folder = Unc(relative);
   return host_file_tools::StartHostProgram("/bin/chmod", L" 000" + host_file_tools::Quoted(HostPath(relative))) &&
-         Await([&] { return ListingError(folder) == ERROR_ACCESS_DENIED; });
+         Await([&] { return AccessError(folder) == ERROR_ACCESS_DENIED; });
 }
 
 bool SmbShare::Allow(std::wstring_view relative) {
   const std::wstring folder = Unc(relative);
   return host_file_tools::StartHostProgram("/bin/chmod", L" 755" + host_file_tools::Quoted(HostPath(relative))) &&
-         Await([&] { return ListingError(folder) == 0; });
+         Await([&] { return AccessError(folder) == 0; });
 }

@@ -37,8 +37,9 @@ public:
   // waiting.
   [[nodiscard]] bool AwaitStopped();
 
-  // Takes every permission of the served folder from others, so that the server, which works as
-  // a guest, refuses to list it; true once the share refuses. Allow gives them back.
+  // Takes every permission of the served folder (or file) from others, so that the server, which
+  // works as a guest, refuses to list (or read) it; true once the share refuses. Allow gives them
+  // back.
   [[nodiscard]] bool Deny(std::wstring_view relative);
   [[nodiscard]] bool Allow(std::wstring_view relative);
 

@@ -570,4 +570,26 @@ TEST_F(SmbFaultTest, RefusedFolderOrServerDownDeletesNothing) {
   }
 }
 
+// A skip list that the share lists but refuses to read is a failed read of the share: taken for an
+// empty one it would let the run delete the workstation's own files in the folders it skips.
+TEST_F(SmbFaultTest, UnreadableSkipListChangesNothing) {
+  const std::wstring skipList = folder_ + L"\\KvelaLocalUpdateSkip.txt";
+  ASSERT_TRUE(WriteFileBytes(served_ + L"\\KvelaLocalUpdateSkip.txt", "Sub\r\n"));
+  LayOutdatedMirror();
+  WriteLocal(L"Sub\\mine.txt", "the workstation's own, in a skipped folder");
+  const Tree before = TreeOf(bin_);
+  ASSERT_TRUE(share_.Deny(denied_ = skipList)) << share_.State();
+  EXPECT_EQ(RunClient(), 1);
+  EXPECT_EQ(TreeOf(bin_), before);
+  EXPECT_EQ(IniText(), iniBefore_);
+  const std::string log = ReadFileBytes(local_ + L"\\KvelaClient.log").value_or("");
+  EXPECT_NE(log.find("Network file unreadable: \"" + Ansi(share_.Unc(skipList)) + "\" <> \""), std::string::npos) << log;
+
+  ASSERT_TRUE(share_.Allow(std::exchange(denied_, std::wstring()))) << share_.State();
+  EXPECT_EQ(RunClient(), 0);
+  EXPECT_EQ(ReadFileBytes(bin_ + L"\\Sub\\mine.txt"),
+            std::optional<std::string>("the workstation's own, in a skipped folder"));
+  EXPECT_NE(IniText().find("\r\ncheck=" + Today() + "\r\n"), std::string::npos) << IniText();
+}
+
 }  // namespace
