@@ -12,10 +12,10 @@
 class FakeSyncFiles : public ISyncFiles {
 public:
   bool ForceDirs(const std::wstring&) override { return true; }
-  bool IsLink(const std::wstring&) override { return false; }
+  bool LeadsElsewhere(const std::wstring&) override { return false; }
   bool FileExists(const std::string&) override { return false; }
   uint32_t Copy(const std::wstring&, const std::wstring&, const TSearchRec64&, bool) override { return CopyDone; }
-  uint32_t Flush(const std::wstring&) override { return 0; }
+  uint32_t FinishWrites(const std::wstring&) override { return 0; }
   void DeleteOneFile(const std::wstring&) override {}
   bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }
   char CreateSubst(const std::string&) override { return 0; }

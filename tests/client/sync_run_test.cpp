@@ -95,7 +95,7 @@ public:
     Made.push_back(fake_fs::Ansi(folder));
     return Uncreatable.count(folder) == 0;
   }
-  bool IsLink(const std::wstring& path) override { return Links.count(path) != 0; }
+  bool LeadsElsewhere(const std::wstring& folder) override { return Links.count(folder) != 0; }
   bool FileExists(const std::string& path) override {
     if (NetworkGone && path.starts_with("N:")) return false;
     TSearchRec64 rec;
@@ -131,13 +131,12 @@ public:
     if (const auto result = Results.find(source); result != Results.end()) return result->second;
     return NetworkGone || FailingCopies.count(source) != 0 ? 5u : CopyDone;
   }
-  uint32_t Flush(const std::wstring& path) override {
+  uint32_t FinishWrites(const std::wstring& folder) override {
     const std::lock_guard lock(mutex_);
-    const std::string ansi = fake_fs::Ansi(path);
-    log_.push_back("flush " + ansi);
-    // Every written file must be on the disk while the mark still says the mirror is unfinished.
-    MarkSeenAtFlush.push_back(ansi + " " + MarkNow());
-    return FailingFlushes.count(path) != 0 ? 1117u : 0u;
+    log_.push_back("finish writes " + fake_fs::Ansi(folder));
+    // The written files must be on the disk while the mark still says the mirror is unfinished.
+    MarkSeenAtFinish = MarkNow();
+    return FinishError;
   }
   void DeleteOneFile(const std::wstring& path) override {
     const std::lock_guard lock(mutex_);
@@ -179,9 +178,9 @@ public:
   std::string MarkSeenAtCopy, MarkSeenAtDelete;  // the unfinished mark when the mirror first changed
   std::set<std::string> ThrowingDeletes;
   std::function<void(const std::string&)> AtDelete;  // called after each deletion
-  std::set<std::wstring> Links;  // entries that are links themselves
-  std::set<std::wstring> FailingFlushes;  // targets whose flush fails with an I/O error
-  std::vector<std::string> MarkSeenAtFlush;  // each flushed target with the mark at its flush
+  std::set<std::wstring> Links;  // folders that are links to other folders
+  uint32_t FinishError = 0;      // what FinishWrites answers
+  std::string MarkSeenAtFinish;  // the mark when the written files were put on the disk
   std::set<std::wstring> Uncreatable;
   std::vector<int64_t> CopySizes;         // the size each copy was told to expect
   std::vector<std::string> Replacing;     // targets copied as replacing a local file the scan found
@@ -260,9 +259,8 @@ public:
     run.NetworkRoot = "N:\\Kvela";
     run.AppCommand = "KvelaGen.exe /p";
     run.SkipList = {"  skipped "};
-    // One copy at a time, each flushed by its worker: the log's order is then the run's order.
+    // One copy at a time: the log's order is then the run's order.
     run.CopyWorkers = 1;
-    run.FlushWorkers = 0;
     files.Env = &env;
   }
 
@@ -271,7 +269,7 @@ public:
     Log steps;
     for (const std::string& line : log)
       if (!line.starts_with("cp ") && !line.starts_with("rm ") && !line.starts_with("subst ") &&
-          !line.starts_with("unsubst ") && !line.starts_with("flush "))
+          !line.starts_with("unsubst ") && !line.starts_with("finish writes "))
         steps.push_back(line);
     return steps;
   }
@@ -299,9 +297,8 @@ TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
                         "phase copy",
                         "copy panel",
                         "cp N:\\Kvela\\a.dll > C:\\Kvela\\BIN\\a.dll",
-                        "flush C:\\Kvela\\BIN\\a.dll",
                         "cp N:\\Kvela\\Sub\\b.dat > C:\\Kvela\\BIN\\Sub\\b.dat",
-                        "flush C:\\Kvela\\BIN\\Sub\\b.dat",
+                        "finish writes C:\\Kvela\\BIN",
                         "copy panel closed",
                         "phase delete",
                         "delete panel",
@@ -891,30 +888,34 @@ TEST(SyncRun, SessionEndDuringTheDeletionsStopsThem) {
 
 }  // namespace
 
-// A power cut can leave a written file with the network file's size and time but other bytes. Every
-// written file is on the disk while the mark still stands, and only then do the dates remove it;
-// a file that cannot be put on the disk fails the run.
-TEST(SyncRunDurability, EveryWrittenFileIsFlushedBeforeTheDatesRemoveTheMark) {
+// A power cut can leave a written file with the network file's size and time but other bytes. The
+// copies' writes are put on the disk, once, after the last copy and while the mark still stands;
+// only then do the dates remove it. Writes that cannot be put on the disk fail the run.
+TEST(SyncRunDurability, WrittenFilesAreOnTheDiskBeforeTheDatesRemoveTheMark) {
   World w;
   w.run.CopyWorkers = 4;
-  w.run.FlushWorkers = 4;
   EXPECT_EQ(w.run.RunSynchronisation(), 0);
-  std::vector<std::string> flushed = w.files.MarkSeenAtFlush;
-  std::sort(flushed.begin(), flushed.end());
-  EXPECT_EQ(flushed, (std::vector<std::string>{"C:\\Kvela\\BIN\\Sub\\b.dat unfinished=2026-12-15 09:30:05",
-                                               "C:\\Kvela\\BIN\\a.dll unfinished=2026-12-15 09:30:05"}));
-  // Flushes end before the deletions begin, and the dates come after both.
-  const auto firstDelete = std::find_if(w.log.begin(), w.log.end(), [](const std::string& l) { return l.starts_with("rm "); });
-  EXPECT_TRUE(std::none_of(firstDelete, w.log.end(), [](const std::string& l) { return l.starts_with("flush "); }));
+  const auto finish = std::find(w.log.begin(), w.log.end(), "finish writes C:\\Kvela\\BIN");
+  ASSERT_NE(finish, w.log.end());
+  EXPECT_EQ(std::count(w.log.begin(), w.log.end(), *finish), 1);
+  EXPECT_TRUE(std::none_of(finish, w.log.end(), [](const std::string& l) { return l.starts_with("cp "); }));
+  EXPECT_EQ(w.files.MarkSeenAtFinish, "unfinished=2026-12-15 09:30:05");
   EXPECT_EQ(w.env.FileText(Ini).find("unfinished"), std::string::npos);
 
   World failing;
-  failing.files.FailingFlushes = {L"C:\\Kvela\\BIN\\a.dll"};
+  failing.files.FinishError = 1117;
   EXPECT_EQ(failing.run.RunSynchronisation(), 1);
   ASSERT_EQ(failing.run.CopyFailures.size(), 1u);
-  EXPECT_EQ(failing.run.CopyFailures[0].Path, L"C:\\Kvela\\BIN\\a.dll");
+  EXPECT_EQ(failing.run.CopyFailures[0].Path, L"C:\\Kvela\\BIN");
   EXPECT_EQ(failing.run.CopyFailures[0].Error, 1117u);
   EXPECT_NE(failing.env.FileText(Ini).find("unfinished="), std::string::npos);
+
+  // A run that writes no file has nothing to wait for.
+  World deletesOnly(true);
+  deletesOnly.tree.AddFile(L"C:\\Kvela\\BIN\\stale.txt", 1, Noon);
+  EXPECT_EQ(deletesOnly.run.RunSynchronisation(), 0);
+  EXPECT_EQ(deletesOnly.Lines("rm "), Log{"rm C:\\Kvela\\BIN\\stale.txt"});
+  EXPECT_EQ(deletesOnly.Lines("finish writes"), Log{});
 }
 
 namespace {

@@ -22,11 +22,14 @@ public:
   // Creates the folder and every missing parent; true when it exists afterwards and is no link
   // (junction, symbolic link, mount point), so that nothing is written through one.
   [[nodiscard]] virtual bool ForceDirs(const std::wstring& folder) = 0;
-  // True when the entry itself is a link (junction, symbolic link, mount point).
-  [[nodiscard]] virtual bool IsLink(const std::wstring& path) = 0;
+  // True when the folder itself is a link (junction, symbolic link) that leads to another folder:
+  // its real location is not its parent's real location with its name. A volume mounted at the
+  // folder leads nowhere else; a link further up the path is not the folder's own.
+  [[nodiscard]] virtual bool LeadsElsewhere(const std::wstring& folder) = 0;
   // True when the 8-bit path names any directory entry, a folder included.
   [[nodiscard]] virtual bool FileExists(const std::string& path) = 0;
-  // Copies the network file, keeping its last-write time; the paths are used as they are. A target
+  // Copies the network file, keeping its last-write time, and starts the write-out of the copy's
+  // data to the disk (FinishWrites waits for it); the paths are used as they are. A target
   // the scan found (`replaces`) is never written in place: the copy goes to a staged name beside
   // it, is checked and renamed over it, so that until the rename it holds its old bytes, and a link
   // in its place is replaced, never written through. A target the scan did not find is created
@@ -37,9 +40,11 @@ public:
   // the new file that failed its check, is gone.
   [[nodiscard]] virtual uint32_t Copy(const std::wstring& source, const std::wstring& target,
                                       const TSearchRec64& seen, bool replaces) = 0;
-  // Puts the file's data on the disk (the copy leaves it in the cache, where a power cut loses it);
-  // 0 or the platform's error. Called for every file a copy wrote, before the run counts as complete.
-  [[nodiscard]] virtual uint32_t Flush(const std::wstring& path) = 0;
+  // Waits until every file that the copies wrote into the folder's volume is on the disk (each
+  // copy starts the write-out of its own data; a power cut before this can leave a file with the
+  // network file's size and time but other bytes). 0, or the platform's error. Called once after
+  // the copies, before the run may count as complete.
+  [[nodiscard]] virtual uint32_t FinishWrites(const std::wstring& folder) = 0;
   // Deletes the file of exactly this name (no trailing dot or blank dropped, no 8-bit form); never
   // a folder and never a link, which stay as they are. Best effort, nothing is reported.
   virtual void DeleteOneFile(const std::wstring& path) = 0;

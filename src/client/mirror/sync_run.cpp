@@ -10,7 +10,6 @@
 #include "client/start/app_command.h"
 #include "client/start/client_config.h"
 #include "client/mirror/copy_failure_log.h"
-#include "client/mirror/flush_queue.h"
 #include "client/start/client_ini_layout.h"
 #include "client/start/entry_sequence.h"
 #include "client/mirror/sync_dates.h"
@@ -107,7 +106,7 @@ std::wstring TSyncRun::LinkedMirrorFolder() {
   // A folder below the mirror that is a link is the scan's business; these two carry all of it.
   for (const std::string& folder : {LocalRoot, LocalBinDir()}) {
     const std::wstring wide = services_.Files.WidePath(folder);
-    if (services_.Files.IsLink(wide)) return wide;
+    if (services_.Files.LeadsElsewhere(wide)) return wide;
   }
   return {};
 }
@@ -304,7 +303,7 @@ struct TSyncRun::TCopyQueue {
   std::wstring LocalBase;
   std::exception_ptr Error;  // ends the handing out
   bool Stop = false;         // likewise: a full disk
-  TFlushQueue* Flushes = nullptr;  // where each written file goes to be put on the disk
+  int32_t Written = 0;       // files copied
 };
 
 namespace {
@@ -321,11 +320,7 @@ struct TCopyJob {
 }  // namespace
 
 void TSyncRun::CopyChangedFiles() {
-  // Every file written is on the disk before the run can count as complete; the flushes run beside
-  // the copies and are waited for once, at the end.
-  TFlushQueue flushes([this](const std::wstring& path) { return services_.Files.Flush(path); }, FlushWorkers);
   TCopyQueue queue(TCopyProgress(FilesToCopy, BytesToCopy));
-  queue.Flushes = &flushes;
   view_.ShowCopyCounters(queue.Progress);
   const int workers = std::clamp(CopyWorkers, 1, std::max(FilesToCopy, 1));
   if (workers == 1) {
@@ -342,8 +337,13 @@ void TSyncRun::CopyChangedFiles() {
     // Deletion starts only after every copy has ended.
     for (std::thread& worker : pool) worker.join();
   }
-  for (const TFlushQueue::TFailure& failure : flushes.Finish()) CountFailure(failure.Path, failure.Error);
   if (queue.Error) std::rethrow_exception(queue.Error);
+  // Every file written is on the disk before the run can count as complete: each copy started its
+  // write-out, and this one wait puts all of them there.
+  if (queue.Written > 0) {
+    const std::wstring bin = services_.Files.ExactPath(services_.Files.WidePath(LocalBinDir()));
+    if (const uint32_t error = services_.Files.FinishWrites(bin); error != 0) CountFailure(bin, error);
+  }
 }
 
 bool TSyncRun::NextCopy(TCopyQueue& queue) {
@@ -394,8 +394,8 @@ void TSyncRun::CopyFiles(TCopyQueue& queue) {
       // A local link in the file's place is never written through.
       const uint32_t result =
           job.Linked ? CopyLinkInTheWay : CopyOne(CopyPathW(job.Source), CopyPathW(job.Target), *job.Rec, job.Replaces);
-      if (result == CopyDone) queue.Flushes->Push(CopyPathW(job.Target));
       const std::lock_guard lock(queue.Mutex);
+      if (result == CopyDone) ++queue.Written;
       if (result != CopyDone) {
         CountFailure(job.Target, result);
         // Every further copy would fail as well; the old files stay whole.

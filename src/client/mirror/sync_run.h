@@ -31,8 +31,6 @@ public:
 
 // Files copied at a time by default: a link that idles between files costs more than the threads.
 inline constexpr int DefaultCopyWorkers = 4;
-// Written files put on the disk at a time: side by side they share the disk's round trips.
-inline constexpr int DefaultFlushWorkers = 4;
 
 // What the run works with besides its view.
 struct TSyncServices {
@@ -70,9 +68,6 @@ public:
   // How many files are copied at a time (at least one). The copy workers take the files in
   // snapshot order; each folder is made before its files are handed out.
   int CopyWorkers = DefaultCopyWorkers;
-  // How many written files are put on the disk at a time, beside the copies (0: each by its copy
-  // worker, once its copy has ended).
-  int FlushWorkers = DefaultFlushWorkers;
 
   // Called once the scan is done, before anything is copied, deleted, hidden, written or started:
   // the scan only reads and may run while the window still waits to begin. False ends the run

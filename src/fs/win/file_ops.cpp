@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "base/win/handles.h"
 #include "fs/force_dirs.h"
 #include "fs/search_rec.h"
 #include "fs/win/file_facts.h"
@@ -160,35 +159,6 @@ bool DeleteExactFile64(const std::wstring& path) noexcept {
     return DeleteFileW(p.c_str()) != FALSE;
   } catch (...) {
     return false;
-  }
-}
-
-namespace {
-
-uint32_t FlushOpened(const std::wstring& path) noexcept {
-  // Others may read, write or rename it meanwhile: the flush only needs the file to stay open.
-  TKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return GetLastError();
-  if (!FlushFileBuffers(file.get())) return GetLastError();
-  return file.close() ? ERROR_SUCCESS : GetLastError();
-}
-
-}  // namespace
-
-uint32_t FlushFile64(const std::wstring& path) noexcept {
-  try {
-    const std::wstring p = PrefixedPathW(path);
-    const uint32_t result = FlushOpened(p);
-    if (result != ERROR_ACCESS_DENIED) return result;
-    const DWORD attributes = GetFileAttributesW(p.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return result;
-    if (!SetFileAttributesW(p.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return GetLastError();
-    const uint32_t flushed = FlushOpened(p);
-    (void)SetFileAttributesW(p.c_str(), attributes);
-    return flushed;
-  } catch (...) {
-    return ERROR_NOT_ENOUGH_MEMORY;
   }
 }
 

@@ -22,10 +22,6 @@ void DeletePath64(const std::string& path) noexcept;
 // symbolic link, mount point) and a missing entry are left alone: false; a deduplicated, offline or
 // cloud-placeholder file is a file. The read-only bit is cleared first.
 [[nodiscard]] bool DeleteExactFile64(const std::wstring& path) noexcept;
-// Puts the file's data (and its size and times) on the disk: 0, or the platform's error. The path is
-// used in its "\\?\" form whatever its length. A read-only file, which cannot be opened for the flush,
-// loses the bit for that moment and gets it back.
-[[nodiscard]] uint32_t FlushFile64(const std::wstring& path) noexcept;
 // Deletes everything inside the folder, leaving the folder; true when nothing was left behind.
 // Entries are deleted by their wide names, so names outside the code page go too; linked folders
 // are removed as links and never followed.

@@ -1,7 +1,11 @@
 #include "fs/win/folder_identity.h"
 
+#include <climits>
+
 #include "fs/folder_overlap.h"
+#include "fs/win/file_facts.h"
 #include "paths/long_path.h"
+#include "paths/paths.h"
 
 TKernelHandle OpenFolderForFacts(const std::wstring& folder) {
   // A drive root is opened by its root form; LongPathW gives other long paths the prefix.
@@ -23,6 +27,36 @@ std::wstring FinalFolderPath(HANDLE handle) {
     path.assign(length, L'\0');  // too small: length is the size needed, the terminator included
   }
   return std::wstring();
+}
+
+namespace {
+
+bool SameText(const std::wstring& a, const std::wstring& b) noexcept {
+  return a.size() <= INT_MAX && b.size() <= INT_MAX &&
+         CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+             CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool FolderLeadsElsewhere(const std::wstring& folder) noexcept {
+  try {
+    std::wstring path = folder;
+    while (path.size() > 1 && path.back() == L'\\' && path[path.size() - 2] != L':') path.pop_back();
+    // Most folders are no reparse point at all: one attribute read settles them.
+    if (!IsLinkEntry(path)) return false;
+    const std::size_t slash = path.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return false;
+    TFolderIdentity self, parent;
+    if (!ReadFolderIdentity(path, true, self)) return false;
+    const std::wstring parentPath = path.substr(0, slash);
+    if (!ReadFolderIdentity(parentPath.back() == L':' ? parentPath + L"\\" : parentPath, true, parent) ||
+        self.FinalPath.empty() || parent.FinalPath.empty())
+      return true;  // a link whose place cannot be told is not trusted to lead nowhere
+    return !SameText(self.FinalPath, AddBackslashW(parent.FinalPath) + path.substr(slash + 1));
+  } catch (...) {
+    return true;
+  }
 }
 
 bool ReadFolderIdentity(const std::wstring& folder, bool withFinalPath, TFolderIdentity& identity) {

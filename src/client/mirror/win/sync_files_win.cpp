@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "client/mirror/sync_paths.h"
 #include "client/mirror/win/staged_copy.h"
+#include "fs/win/folder_identity.h"
+#include "fs/win/written_out_copy.h"
 #include "fs/win/file_facts.h"
 #include "fs/win/file_ops.h"
 #include "fs/win/folder_overlap_win.h"
@@ -31,7 +34,7 @@ bool TWinSyncFiles::ForceDirs(const std::wstring& folder) {
   return MakeFolders(folder) && !IsLinkEntry(folder);
 }
 
-bool TWinSyncFiles::IsLink(const std::wstring& path) { return IsLinkEntry(path); }
+bool TWinSyncFiles::LeadsElsewhere(const std::wstring& folder) { return FolderLeadsElsewhere(folder); }
 
 bool TWinSyncFiles::FileExists(const std::string& path) { return FileExists64(path); }
 
@@ -44,7 +47,10 @@ uint32_t TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& tar
   return StagedCopy(source, target, seen, stagedSerial_.fetch_add(1));
 }
 
-uint32_t TWinSyncFiles::Flush(const std::wstring& path) { return FlushFile64(path); }
+uint32_t TWinSyncFiles::FinishWrites(const std::wstring& folder) {
+  // A scratch file of the staged copies' shape: one that a power cut leaves is swept like them.
+  return FlushWritesOnVolume(folder, StagedCopyName(GetCurrentProcessId(), stagedSerial_.fetch_add(1)));
+}
 
 void TWinSyncFiles::DeleteOneFile(const std::wstring& path) { (void)DeleteExactFile64(path); }
 

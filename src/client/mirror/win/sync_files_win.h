@@ -9,11 +9,11 @@
 class TWinSyncFiles final : public ISyncFiles {
 public:
   [[nodiscard]] bool ForceDirs(const std::wstring& folder) override;
-  [[nodiscard]] bool IsLink(const std::wstring& path) override;
+  [[nodiscard]] bool LeadsElsewhere(const std::wstring& folder) override;
   [[nodiscard]] bool FileExists(const std::string& path) override;
   [[nodiscard]] uint32_t Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
                               bool replaces) override;
-  [[nodiscard]] uint32_t Flush(const std::wstring& path) override;
+  [[nodiscard]] uint32_t FinishWrites(const std::wstring& folder) override;
   void DeleteOneFile(const std::wstring& path) override;
   [[nodiscard]] bool FoldersOverlap(const std::wstring& first, const std::wstring& second) override;
   [[nodiscard]] char CreateSubst(const std::string& folder) override;
