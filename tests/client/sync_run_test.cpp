@@ -44,6 +44,7 @@ const char* PhaseName(TSyncPhase phase) {
     case TSyncPhase::Scan: return "scan";
     case TSyncPhase::Copy: return "copy";
     case TSyncPhase::Delete: return "delete";
+    case TSyncPhase::Wait: return "wait";
   }
   return "?";
 }
@@ -1046,4 +1047,30 @@ TEST(SyncRun, LinkBackIntoTheShareFailsTheRunAndIsLogged) {
   EXPECT_NE(w.env.FileText("C:\\Kvela\\KvelaClient.log").find("Link on the share not followed: \"N:\\Kvela\\Sub\\up\""),
             std::string::npos)
       << w.env.FileText("C:\\Kvela\\KvelaClient.log");
+}
+
+// A start that had to wait for another start's update, or gave the wait up, changes nothing itself.
+TEST(SyncRun, TurnThatIsNotMineStartsWithoutScanningOrChanging) {
+  const struct {
+    TSyncRun::TTurn turn;
+    int code;
+    Log steps;
+  } cases[] = {
+      {TSyncRun::TTurn::UpdatedMeanwhile, 0, {"hide", "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}},
+      {TSyncRun::TTurn::FromNetwork, 1, {"hide", "start network N:\\Kvela | KvelaGen.exe /p"}},
+      {TSyncRun::TTurn::Abandoned, 1, {}},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.run.AwaitTurn = [&c] { return c.turn; };
+    EXPECT_EQ(w.run.RunSynchronisation(), c.code);
+    EXPECT_EQ(w.log, c.steps);
+    EXPECT_TRUE(w.tree.Listings.empty());
+    EXPECT_EQ(w.env.FileText(Ini), OldIni);
+  }
+  World mine;
+  mine.run.AwaitTurn = [] { return TSyncRun::TTurn::Mine; };
+  EXPECT_EQ(mine.run.RunSynchronisation(), 0);
+  EXPECT_EQ(mine.log.back(), "start local C:\\Kvela\\BIN | KvelaGen.exe /p");
+  EXPECT_EQ(mine.Lines("cp ").size(), 2u);
 }

@@ -51,8 +51,11 @@ bool TSyncRun::NetworkFolderHealthy() {
 }
 
 int TSyncRun::RunSynchronisation() {
-  MarkStart(services_.Environment.State().Trace, "scanning");
   ForgetLastRun();
+  if (AwaitTurn) {
+    if (const TTurn turn = AwaitTurn(); turn != TTurn::Mine) return StartWithoutTurn(turn);
+  }
+  MarkStart(services_.Environment.State().Trace, "scanning");
   // The files a cut-short run wrote may look whole and hold other bytes: they are copied again.
   unfinishedPlan_ = ReadUnfinishedPlan(services_.Environment);
   WrittenBefore = unfinishedPlan_ ? TWrittenFiles(*unfinishedPlan_, [this](const std::wstring& path) {
@@ -80,6 +83,15 @@ int TSyncRun::RunSynchronisation() {
   if (!DeleteList.empty()) DeletePhase();
   if (stopHandingOut_) return EndWithTheSession();
   return StartTheClient();
+}
+
+int TSyncRun::StartWithoutTurn(TTurn turn) {
+  if (turn != TTurn::UpdatedMeanwhile) ++FailedCount;
+  // Nothing is started before the window has been there for its moment, nor after it went.
+  if (turn == TTurn::Abandoned || (AwaitStart && !AwaitStart())) return ExitStartNetwork;
+  view_.HideWindow();
+  if (turn == TTurn::UpdatedMeanwhile) return services_.Launcher.RunLocalClient(LocalBinDir(), AppCommand);
+  return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
 }
 
 void TSyncRun::ForgetLastRun() {
@@ -187,10 +199,11 @@ void TSyncRun::DeletePhase() {
 int TSyncRun::StartTheClient() {
   LogCopyFailures();
   view_.HideWindow();
-  if (FailedCount == 0) {
-    SaveUpdateDates();
-    return services_.Launcher.RunLocalClient(LocalBinDir(), AppCommand);
-  }
+  if (FailedCount == 0) SaveUpdateDates();
+  // The mirror and its dates are as this run leaves them: the next start on the folder may begin
+  // while this one starts the main program.
+  if (EndTurn) EndTurn();
+  if (FailedCount == 0) return services_.Launcher.RunLocalClient(LocalBinDir(), AppCommand);
   // The configuration stays as it was, so the next start synchronises again.
   return services_.Launcher.RunNetworkClient(NetworkRoot, AppCommand);
 }

@@ -75,6 +75,18 @@ public:
   // run goes straight on.
   std::function<bool()> AwaitStart;
 
+  // What a start that needs an update finds when it asks for its turn (one run at a time per
+  // installation), asked before the scan. Empty: the run goes straight on.
+  enum class TTurn {
+    Mine,         // this start updates the mirror, with the inputs it holds (set anew after a wait)
+    UpdatedMeanwhile,  // another start brought the mirror up to date meanwhile: the local start
+    FromNetwork,  // the wait was too long, or the start decided so anew: the start from the network
+    Abandoned,    // nobody waits for the start any more: nothing is started
+  };
+  std::function<TTurn()> AwaitTurn;
+  // Called when the run has ended its changes, before it hands over: the next start may begin.
+  std::function<void()> EndTurn;
+
   // The substitute drives of the copy phase: 0 and empty while none is mapped.
   char SubstSourceDrive = 0;
   char SubstTargetDrive = 0;
@@ -91,6 +103,8 @@ public:
   // out, the copies under way end, no further file is deleted, the dates stay unwritten (the mirror stays
   // marked unfinished) and nothing is started; the run then returns ExitStartNetwork.
   void StopHandingOut() noexcept;
+  // True once StopHandingOut was called.
+  [[nodiscard]] bool Stopping() const noexcept { return stopHandingOut_; }
   // Makes sure the one pair of substitute drives maps exactly these two 8-bit folders.
   [[nodiscard]] bool PrepareSubstDrives(const std::string& source, const std::string& target);
   void ReleaseSubstDrives();
@@ -107,6 +121,8 @@ private:
   // The phases of RunSynchronisation, in their order.
   // Clears what the previous run left: the snapshot, the failures, the substitute drives.
   void ForgetLastRun();
+  // Another start's turn came first, and this one has no mirror to change: the start it leads to.
+  [[nodiscard]] int StartWithoutTurn(TTurn turn);
   // The mirror overlaps the network folder, or it or the local folder is a link: the network client
   // starts, nothing is mirrored.
   [[nodiscard]] int RunWithoutMirror();

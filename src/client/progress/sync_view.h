@@ -7,7 +7,7 @@
 #include "client/mirror/folder_scan.h"
 #include "client/progress/progress_counters.h"
 
-enum class TSyncPhase { Scan, Copy, Delete };
+enum class TSyncPhase { Scan, Copy, Delete, Wait };
 
 // The phase label's text (UTF-8).
 [[nodiscard]] const char* PhaseText(TSyncPhase phase) noexcept;

@@ -55,6 +55,15 @@ std::string TwoValues(const char* leadIn, const std::string& first, const std::s
   return leadIn + Quoted(first) + " <> " + Quoted(second);
 }
 
+// The wait for another start's update: whole seconds up to a day; anything else is the default.
+int WaitSecondsOf(const std::string& text) {
+  const std::string value = Trim(text);
+  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
+    return ClientIni::DefaultWaitSeconds;
+  const int seconds = std::stoi(value);
+  return seconds <= 86400 ? seconds : ClientIni::DefaultWaitSeconds;
+}
+
 // Section "dates" as the last successful synchronisation left it.
 struct TStoredDates {
   std::string Marker;
@@ -75,6 +84,8 @@ TStoredDates ReadConfiguration(TConfig& config, TClientSetup& setup) {
   stored.Check = config.ReadString(ClientIni::CheckKey, "");
   stored.Skip = config.ReadString(ClientIni::SkipKey, "");
   stored.Unfinished = config.ReadString(ClientIni::UnfinishedKey, "");
+  config.SelectSection(ClientIni::UpdateSection);
+  setup.WaitSeconds = WaitSecondsOf(config.ReadString(ClientIni::WaitKey, ""));
   return stored;
 }
 

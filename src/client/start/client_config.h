@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/start/client_environment.h"
+#include "client/start/client_ini_layout.h"
 
 // Decisions of LoadClientConfig.
 constexpr int NotConfigured = -1;
@@ -22,6 +23,8 @@ struct TClientSetup {
   std::vector<std::string> SkipList;
   // A run that changed the mirror did not complete: the mirror may be a mix.
   bool Unfinished = false;
+  // How long to wait for another start's update of the same folder (ClientIni::WaitKey).
+  int WaitSeconds = ClientIni::DefaultWaitSeconds;
 };
 
 // The configuration file: the state's ClientIniPath, else the program's path with extension "ini";

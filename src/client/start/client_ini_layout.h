@@ -24,6 +24,15 @@ inline constexpr const char* UnfinishedKey = "unfinished";
 
 inline constexpr const char* CheckDatePicture = "yyyy-mm-dd";
 
+// How the starts on one installation take turns.
+inline constexpr const char* UpdateSection = "update";
+// How long a start that needs an update waits while another start updates the same folder, in
+// seconds; then it starts from the network.
+inline constexpr const char* WaitKey = "waitseconds";
+inline constexpr int DefaultWaitSeconds = 300;
+// In the local folder: held open, without sharing, by the start that updates the mirror.
+inline constexpr const char* LockFileName = "KvelaClient.lock";
+
 // The configuration is the program's own path with this extension; its name in the installed
 // client's folder; and the place looked at when the program's own configuration is missing.
 inline constexpr const char* Extension = "ini";

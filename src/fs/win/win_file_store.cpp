@@ -8,6 +8,7 @@
 #include "paths/long_path.h"
 #include "paths/paths.h"
 #include "text/win/ansi.h"
+#include "fs/win/busy_file_retry.h"
 #include "fs/win/folder_chain.h"
 #include "base/win/handles.h"
 #include "fs/win/in_place_file.h"
@@ -36,9 +37,14 @@ TKernelHandle CreateTempBeside(const std::wstring& widePath, std::wstring& tempP
 TReadResult WinFileStore::ReadAll(const std::string& path, std::string& bytes) {
   bytes.clear();
   const std::wstring platformPath = PlatformPath(path);
-  // Sharing reading only: nobody may write the file while it is being read.
-  TKernelHandle file(CreateFileW(platformPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  // Nobody may write the file in place while it is read; another start may replace it meanwhile
+  // (the read goes on with the old file), and one that holds it is waited out briefly.
+  TKernelHandle file;
+  (void)RetryWhileBusy([&] {
+    file.reset(CreateFileW(platformPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    return file.valid();
+  });
   if (!file.valid()) {
     const DWORD error = GetLastError();
     lastReadError_ = error;
@@ -73,8 +79,10 @@ bool WinFileStore::ReplaceAll(const std::string& path, std::string_view bytes) {
   // leave an empty or half-written file behind.
   const bool written = WriteAllBytes(temp.get(), bytes) && FlushFileBuffers(temp.get()) != FALSE;
   const bool closed = temp.close();
-  if (written && closed &&
-      MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  // Another start that reads the file at this moment is waited out briefly.
+  if (written && closed && RetryWhileBusy([&] {
+        return MoveFileExW(tempPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+      }))
     return true;
   DeleteFileW(tempPath.c_str());
   return false;
@@ -83,8 +91,14 @@ bool WinFileStore::ReplaceAll(const std::string& path, std::string_view bytes) {
 bool WinFileStore::Append(const std::string& path, std::string_view bytes) {
   const std::wstring platformPath = PlatformPath(path);
   if (platformPath.empty()) return false;
-  TKernelHandle file(CreateFileW(platformPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Several starts append at once: each write of append-only access lands whole at the end, so the
+  // file is shared for writing, and a moment when another start replaces it is waited out.
+  TKernelHandle file;
+  (void)RetryWhileBusy([&] {
+    file.reset(CreateFileW(platformPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.valid();
+  });
   if (!file.valid()) return false;
   const bool written = WriteAllBytes(file.get(), bytes);
   return file.close() && written;

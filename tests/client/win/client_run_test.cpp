@@ -775,3 +775,57 @@ TEST_F(ClientRunTest, LinksOnTheShareAndALinkedMirrorChangeNothingThroughThem) {
     })) << testing::PrintToString(log);
   }
 }
+
+// Several starts on one installation at once, all with an update to do: one updates, the others
+// wait for it, decide again and start locally. Nobody spoils another's copies.
+TEST_F(ClientRunTest, StartsOnOneInstallationTakeTurns) {
+  scratch_.MakeFolder(L"síť\\Kvela\\Data");
+  for (int i = 0; i < 300; ++i)
+    ASSERT_TRUE(WriteFileBytes(network_ + L"\\Data\\f" + std::to_wstring(i) + L".dat",
+                               std::string(16 << 10, static_cast<char>('a' + i % 26))));
+  const auto expectTurnsTaken = [&](std::size_t starts) {
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("Daily Update: "); }),
+              static_cast<std::ptrdiff_t>(starts))
+        << testing::PrintToString(log);
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("Copy failed"); }))
+        << testing::PrintToString(log);
+    ExpectTrueMirror();
+    EXPECT_TRUE(Contains(IniText(), "\r\ncheck=" + Today() + "\r\n")) << IniText();
+    EXPECT_FALSE(Contains(IniText(), "unfinished")) << IniText();
+    for (const std::wstring& name : FolderEntryNames(local_ + L"\\BIN\\Data"))
+      EXPECT_FALSE(name.starts_with(L"~kvela-copy-")) << Utf8(name);
+  };
+  {
+    SCOPED_TRACE("three starts at once");
+    WriteIni("", "2020-01-01", skipText_);
+    std::vector<RunningProcess> starts;
+    for (int i = 0; i < 3; ++i) starts.push_back(StartProgram({exe_, {L"/useerrorlevel"}, local_}));
+    for (RunningProcess& start : starts) {
+      ASSERT_TRUE(start.Started()) << start.StartError();
+      ASSERT_TRUE(start.WaitForExit(120000));
+      EXPECT_EQ(start.ExitCode(), std::optional<DWORD>(0));
+    }
+    expectTurnsTaken(3);
+  }
+  {
+    SCOPED_TRACE("a start during another's copy");
+    ASSERT_TRUE(DeleteTree(local_ + L"\\BIN\\Data"));
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.log", ""));
+    WriteIni("", "2020-01-01", skipText_);
+    RunningProcess first = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+    ASSERT_TRUE(first.Started()) << first.StartError();
+    ASSERT_TRUE(WaitUntil([&] { return FolderEntryNames(local_ + L"\\BIN\\Data").size() >= 10; }, std::chrono::seconds(60)));
+    RunningProcess second = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+    ASSERT_TRUE(second.Started()) << second.StartError();
+    ASSERT_TRUE(first.WaitForExit(120000));
+    ASSERT_TRUE(second.WaitForExit(120000));
+    EXPECT_EQ(first.ExitCode(), std::optional<DWORD>(0));
+    EXPECT_EQ(second.ExitCode(), std::optional<DWORD>(0));
+    const std::vector<std::string> log = Log();
+    // The second start found the mark of the first one's run, and waited for it.
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("Unfinished Update: "); }))
+        << testing::PrintToString(log);
+    expectTurnsTaken(2);
+  }
+}

@@ -11,6 +11,9 @@
 #include "build_settings.h"
 #include "client/start/entry_sequence.h"
 #include "client/progress/progress_link.h"
+#include "client/progress/win/installation_turn.h"
+#include "client/start/client_ini_layout.h"
+#include "paths/paths.h"
 #include "client/mirror/win/sync_files_win.h"
 #include "client/start/win/sync_launcher.h"
 #include "client/start/win/win_client_environment.h"
@@ -497,7 +500,9 @@ LRESULT TProgressWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_ENDSESSION: return OnEndSession(wParam != FALSE);
     case WM_CLOSE:
       // Closing does not interrupt a run, nor take the window from under its error box: the program
-      // ends when the run hands over or the user has read the error.
+      // ends when the run hands over or the user has read the error. A run that still waits for
+      // its turn gives up.
+      closeRequested_ = true;
       if (state_ == TWindowState::Waiting || state_ == TWindowState::Finished) DestroyOnce(TEnding::EndLoop);
       return 0;
     case WM_DESTROY: return OnDestroy();
@@ -578,6 +583,9 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   TWinClientLauncher launcher(state, useErrorLevel);
   TWinSystemText text;
   TRestartManagerHolders holders;
+  // One run at a time on the local folder: the lock goes with the process, however it ends. It
+  // outlives the window, whose run may still ask it as the window goes.
+  TLockFile lock(AnsiToWide(AddBackslash(setup.LocalDir) + ClientIni::LockFileName));
   TProgressWindow form({lister, files, environment, launcher, &text, &holders});
   form.Sync.LocalRoot = std::move(setup.LocalDir);
   form.Sync.NetworkRoot = std::move(setup.NetworkDir);
@@ -585,6 +593,8 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   form.Sync.RequiredStamp = std::move(setup.MarkerText);
   form.Sync.SkipList = std::move(setup.SkipList);
   if (setup.Unfinished) form.MirrorUnfinished();
+  form.Sync.AwaitTurn = InstallationTurn(form, lock, environment, setup.WaitSeconds);
+  form.Sync.EndTurn = [&lock] { lock.Release(); };
   // Without its window the local copy cannot be brought up to date: the start goes to the network.
   if (!form.Create()) return launcher.RunNetworkClient(form.Sync.NetworkRoot, form.Sync.AppCommand);
   MarkStart(state.Trace, "created");

@@ -59,6 +59,9 @@ public:
   [[nodiscard]] int ExitCode() const noexcept { return exitCode_; }
   // The mirror is marked unfinished: a close before the run ends with 1. Set before Show.
   void MirrorUnfinished() noexcept { exitCode_ = ExitStartNetwork; }
+  // True once the user asked the window to close (it stays while a run goes on; a run that still
+  // waits for its turn gives up).
+  [[nodiscard]] bool CloseRequested() const noexcept { return closeRequested_; }
 
   // Where the run publishes its progress (its view).
   [[nodiscard]] TRunProgress& Progress() noexcept { return progress_; }
@@ -157,6 +160,7 @@ private:
   std::array<bool, ProgressLayout::FooterLink - ProgressLayout::PhaseLabel + 1> ownVisible_{};
   TWindowState state_ = TWindowState::Waiting;
   int exitCode_ = 0;
+  std::atomic<bool> closeRequested_{false};
   TRunStartGate startGate_;
   std::thread runThread_;
   std::atomic<bool> runDone_{false};
