@@ -252,7 +252,8 @@ TEST_F(InstallClientTest, ProgramInItsFolderUnderItsNameIsUpdatedInPlace) {
   // The batch file is in the console's code page and changes into the folder as written.
   const std::string batch = Text(target_ + L"\\KvelaClient.cmd");
   const std::string folder = Oem(AnsiToWide(LowerCaseCz(WideToAnsi(target_))));
-  EXPECT_NE(batch.find("\r\n:START\r\n" + folder.substr(0, 2) + "\r\nCD " + folder.substr(2) +
+  EXPECT_NE(batch.find("\r\n:START\r\nif not exist \"" + folder + "\\KvelaClient.exe\" goto CHYBI\r\n" +
+                       folder.substr(0, 2) + "\r\nCD " + folder.substr(2) +
                        "\r\nstart /WAIT KvelaClient.exe /useerrorlevel\r\n"),
             std::string::npos)
       << batch;
