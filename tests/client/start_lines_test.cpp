@@ -130,9 +130,12 @@ const std::vector<std::string> kBaseBatch = {
     "\"C:\\Kvela\\KvelaClient.UPD_OLD\" KvelaClient.exe",
     "",
     ":START",
+    "if not exist \"C:\\Kvela\\KvelaClient.exe\" goto CHYBI",
     "start /WAIT C:\\Kvela\\KvelaClient.exe /useerrorlevel",
+    "if errorlevel 3 goto MODE1",
     "if errorlevel 2 goto MODE2",
     "if errorlevel 1 goto MODE1",
+    "if not errorlevel 0 goto MODE1",
     "",
     "echo Spoustim Kvelu z lokalniho disku...",
     "echo.",
@@ -147,6 +150,12 @@ const std::vector<std::string> kBaseBatch = {
     "",
     ":MODE2",
     "start /WAIT C:\\Kvela\\KvelaClient.exe /edit & goto START",
+    "",
+    ":CHYBI",
+    "echo Chybi program lokalniho klienta \"C:\\Kvela\\KvelaClient.exe\".",
+    "echo Spustte Kvelu ze site a klienta nainstalujte znovu.",
+    "pause",
+    "goto KONEC",
     "",
     ":KONEC",
     "",
@@ -192,12 +201,16 @@ const BatchCase kBatchCases[] = {
        {"if not exist \"C:\\Program Files\\Kvela\\KvelaClient.exe\" if exist "
         "\"C:\\Program Files\\Kvela\\KvelaClient.UPD_OLD\" ren \"C:\\Program Files\\Kvela\\KvelaClient.UPD_OLD\" "
         "KvelaClient.exe"}},
+      {"if not exist \"C:\\Kvela\\KvelaClient.exe\" goto CHYBI",
+       {"if not exist \"C:\\Program Files\\Kvela\\KvelaClient.exe\" goto CHYBI"}},
       {"start /WAIT C:\\Kvela\\KvelaClient.exe /useerrorlevel",
        {"C:", "CD \\Program Files\\Kvela", "start /WAIT KvelaClient.exe /useerrorlevel"}},
       {"start C:\\Kvela\\BIN\\KvelaGen.exe /firma", {"C:", "CD \\Program Files\\Kvela\\BIN", "start KvelaGen.exe"}},
       {"start \\\\server\\kvela\\KvelaGen.exe /firma", {"start K:\\Kvela\\KvelaGen.exe"}},
       {"start /WAIT C:\\Kvela\\KvelaClient.exe /edit & goto START",
-       {"C:", "CD \\Program Files\\Kvela", "start /WAIT KvelaClient.exe /edit & goto START"}}}},
+       {"C:", "CD \\Program Files\\Kvela", "start /WAIT KvelaClient.exe /edit & goto START"}},
+      {"echo Chybi program lokalniho klienta \"C:\\Kvela\\KvelaClient.exe\".",
+       {"echo Chybi program lokalniho klienta \"C:\\Program Files\\Kvela\\KvelaClient.exe\"."}}}},
 };
 
 TEST(BuildClientBatch, WholeTextForEachKindOfFolder) {
@@ -222,8 +235,9 @@ TEST(BuildClientBatch, NoticeIsEchoedAsText) {
       << *text;
 }
 
-// The repair line and the way back after the dialog are the batch file's own commands: a folder's
-// "&" or "%" inside them stays part of the name.
+// The repair line, the check for the program, the way back after the dialog and the message of a
+// missing program are the batch file's own commands: a folder's "&" or "%" inside them stays part
+// of the name.
 TEST(BuildClientBatch, FolderCharactersStayTextInTheLinesAroundTheClient) {
   FakeFolders folders;
   const auto text =
@@ -233,8 +247,11 @@ TEST(BuildClientBatch, FolderCharactersStayTextInTheLinesAroundTheClient) {
                        "ren \"C:\\A&B 100%%\\KvelaClient.UPD_OLD\" KvelaClient.exe\r\n"),
             std::string::npos)
       << *text;
+  EXPECT_NE(text->find("\r\n:START\r\nif not exist \"C:\\A&B 100%%\\KvelaClient.exe\" goto CHYBI\r\n"),
+            std::string::npos)
+      << *text;
   EXPECT_NE(text->find("\r\n:MODE2\r\nC:\r\nCD \\A^&B 100%%\r\nstart /WAIT KvelaClient.exe /edit & goto START\r\n\r\n"
-                       ":KONEC\r\n"),
+                       ":CHYBI\r\necho Chybi program lokalniho klienta \"C:\\A&B 100%%\\KvelaClient.exe\".\r\n"),
             std::string::npos)
       << *text;
 }

@@ -102,11 +102,18 @@ std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentF
                       "\" " + SharedFile::ClientProgram),
       "",
       ":START",
+      // Without the program every start below fails, and the way back from the setup would lead
+      // here again and again.
+      EscapeBatchLine("if not exist \"" + client + "\" goto CHYBI"),
   };
   if (!BuildStartLines(client, "/useerrorlevel", true, lines, folders)) return std::nullopt;
+  // "if errorlevel N" holds for every code from N up: only 0 trusts the mirror in BIN. A code the
+  // client never gives (a crash's negative code, 3 and above) starts from the network folder.
   lines.insert(lines.end(), {
+                                "if errorlevel 3 goto MODE1",
                                 "if errorlevel 2 goto MODE2",
                                 "if errorlevel 1 goto MODE1",
+                                "if not errorlevel 0 goto MODE1",
                                 "",
                                 "echo Spoustim Kvelu z lokalniho disku...",
                                 "echo.",
@@ -129,7 +136,19 @@ std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentF
   // the way back to the start is read with the line that waits for the dialog, and the jump finds
   // its label in whatever text the file then holds.
   lines.back() += " & goto START";
-  lines.insert(lines.end(), {"", ":KONEC", ""});
+  // The message stays on the screen until a key is pressed: a start from a shortcut closes its
+  // window as soon as the batch file ends.
+  lines.insert(lines.end(), {
+                                "",
+                                ":CHYBI",
+                                EscapeBatchLine("echo Chybi program lokalniho klienta \"" + client + "\"."),
+                                "echo Spustte Kvelu ze site a klienta nainstalujte znovu.",
+                                "pause",
+                                "goto KONEC",
+                                "",
+                                ":KONEC",
+                                "",
+                            });
 
   std::string text;
   for (const std::string& line : lines) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
 
 #include "fs/dos_date_time.h"
@@ -13,6 +14,8 @@
 #include "text/text.h"
 #include "text/win/ansi.h"
 #include "fs/win/is_folder.h"
+#include "base/win/handles.h"
+#include "paths/win/platform_path.h"
 
 namespace {
 
@@ -46,6 +49,23 @@ bool FindFirstAccepted(const std::wstring& pattern, TSearchRec64& rec, Accept ac
     }
   }
   return false;
+}
+
+struct TFileId {
+  DWORD VolumeSerial = 0;
+  DWORD IndexHigh = 0;
+  DWORD IndexLow = 0;
+  bool operator==(const TFileId&) const = default;
+};
+
+// Opened for its facts only, whoever else has it open.
+std::optional<TFileId> FileIdOf(const std::string& path) {
+  const TKernelHandle file(CreateFileW(PlatformPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+  return TFileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 }  // namespace
@@ -167,6 +187,15 @@ int64_t GetFileSize64(const std::string& path) noexcept {
     return opened;
   } catch (...) {
     return -1;
+  }
+}
+
+bool SameFile64(const std::string& first, const std::string& second) noexcept {
+  try {
+    const std::optional<TFileId> a = FileIdOf(first);
+    return a && a == FileIdOf(second);
+  } catch (...) {
+    return false;
   }
 }
 

@@ -47,6 +47,11 @@ struct TEntrySize {
 // Size in bytes; -1 when the file cannot be found or opened.
 [[nodiscard]] int64_t GetFileSize64(const std::string& path) noexcept;
 
+// True when both paths open one existing file (the same volume and file index): two names of one
+// file through a share of a local disk, another drive letter or a link. False when either cannot
+// be opened.
+[[nodiscard]] bool SameFile64(const std::string& first, const std::string& second) noexcept;
+
 // The entry that an 8-bit path names even when the 8-bit form of its name lost characters, and the
 // wide path that opens it (the path widened when not found).
 [[nodiscard]] bool FindWideEntry64(const std::string& path, TSearchRec64& rec, std::wstring& widePath);

@@ -23,7 +23,7 @@
 namespace {
 
 // The folder of starts.txt (what the stand-ins record) and codes.txt (their exit codes, one a line,
-// taken from the top).
+// taken from the top; "crash" ends the stand-in with an access violation).
 constexpr wchar_t kStandInVariable[] = L"KVELA_TEST_STAND_IN";
 // Set for a client stand-in that plays the setup dialog when started with /edit: the network folder
 // the user enters, with which the batch file is written anew.
@@ -31,6 +31,13 @@ constexpr wchar_t kEditNetworkVariable[] = L"KVELA_TEST_EDIT_NETWORK";
 // The main program's command the client is installed with.
 constexpr char kAppProgram[] = "KvelaGen.exe";
 constexpr char kAppParameters[] = "/firma \"A & B\" 100%";
+// How the stand-ins record those parameters.
+constexpr char kAppArguments[] = "/firma | A & B | 100%";
+// What cmd wrote while it ran the batch file, in the local folder: a relative name needs no quotes
+// on cmd's command line.
+constexpr wchar_t kBatchOutput[] = L"batch-output.txt";
+// The code of a crash by an access violation.
+constexpr DWORD kAccessViolationCode = 0xC0000005;
 
 std::string Oem(const std::wstring& text) {
   bool exact = false;
@@ -120,6 +127,8 @@ TEST(BatchStandIn, DISABLED_RecordAndExit) {
   std::string rest;
   for (size_t i = 1; i < codes.size(); ++i) rest += codes[i] + "\n";
   ASSERT_TRUE(WriteFileBytes(dir + L"\\codes.txt", rest));
+  if (!codes.empty() && codes.front() == "crash")
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   ExitProcess(codes.empty() ? 0u : static_cast<UINT>(std::stoi(codes.front())));
 }
 
@@ -155,7 +164,8 @@ protected:
   }
 
   // Runs the batch file from the local folder with the stand-ins' exit codes; returns what the
-  // stand-ins recorded once `expected` of them have run.
+  // stand-ins recorded once `expected` of them have run. Its input is empty, so that a "pause" in
+  // it goes on at once.
   std::vector<std::string> RunBatch(const std::string& codes, size_t expected) {
     const std::wstring starts = scratch_.Join(L"starts.txt");
     EXPECT_TRUE(WriteFileBytes(starts, ""));
@@ -165,9 +175,11 @@ protected:
     {
       const SelfChildEnvironment standIns(L"BatchStandIn.DISABLED_RecordAndExit",
                                           {{kStandInVariable, scratch_.Path()}});
-      RunningProcess cmd = StartProgram({std::wstring(system) + L"\\cmd.exe", {L"/c", L"KvelaClient.cmd"}, local_});
+      RunningProcess cmd = StartProgram({std::wstring(system) + L"\\cmd.exe",
+                                         {L"/c", L"KvelaClient.cmd", L">" + std::wstring(kBatchOutput), L"<NUL"},
+                                         local_});
       EXPECT_TRUE(cmd.Started()) << cmd.StartError();
-      EXPECT_TRUE(cmd.WaitForExit(60000));
+      EXPECT_TRUE(cmd.WaitForExit(60000)) << "the batch file did not end";
     }
     // The main program is started without waiting: it may still be on its way.
     std::vector<std::string> lines;
@@ -179,6 +191,9 @@ protected:
         std::chrono::seconds(30), std::chrono::milliseconds(100));
     return lines;
   }
+
+  // What the last batch run wrote to its output.
+  std::string BatchOutput() const { return ReadFileBytes(local_ + L"\\" + kBatchOutput).value_or("<no output>"); }
 
   std::string Start(const std::wstring& program, const std::wstring& folder, const std::string& arguments) const {
     return WideToUtf8(program) + " | " + WideToUtf8(folder) + " | " + arguments;
@@ -202,7 +217,7 @@ TEST_F(BatchFileTest, ExitCodesChooseTheStart) {
       {"folder without blanks", plain, plain, plain},
       {"folder with blanks and special characters", special, special, special + L"\\BIN"},
   };
-  const std::string arguments = "/firma | A & B | 100%";
+  const std::string arguments = kAppArguments;
   for (const Folder& f : folders) {
     SCOPED_TRACE(f.name);
     Install(f.local);
@@ -247,9 +262,85 @@ TEST_F(BatchFileTest, SetupFromTheBatchFileRewritesItAndTheBatchGoesOn) {
     const std::string checking = Start(client, local, "/useerrorlevel");
     EXPECT_EQ(RunBatch("2\n2\n0\n", 4),
               (std::vector<std::string>{checking, Start(client, local, "/edit"), checking,
-                                        Start(local + L"\\BIN\\KvelaGen.exe", local, "/firma | A & B | 100%")}));
+                                        Start(local + L"\\BIN\\KvelaGen.exe", local, kAppArguments)}));
     EXPECT_EQ(ReadFileBytes(local + L"\\KvelaClient.cmd").value_or(""), BatchText(local, c.network))
         << "the batch file was written anew";
+  }
+}
+
+// Only 0 trusts the mirror in BIN. A client that crashed (a negative code for cmd) or ended with a
+// code it never gives may have left BIN half copied: the main program starts from the network.
+TEST_F(BatchFileTest, AnyOtherExitCodeStartsFromTheNetworkFolder) {
+  const std::wstring local = scratch_.MakeFolder(L"Klient");
+  Install(local);
+  if (HasFatalFailure()) return;
+  {
+    // The stand-in's crash is a real one: it ends with the access violation's code, which cmd reads
+    // as below 0.
+    ASSERT_TRUE(WriteFileBytes(scratch_.Join(L"codes.txt"), "crash\n"));
+    const SelfChildResult crashed = RunSelfChild(
+        {.Test = L"BatchStandIn.DISABLED_RecordAndExit", .Environment = {{kStandInVariable, scratch_.Path()}}}, 60000);
+    ASSERT_TRUE(crashed.Started && crashed.Ended);
+    ASSERT_EQ(crashed.ExitCode, kAccessViolationCode);
+  }
+  const std::string checking = Start(local + L"\\KvelaClient.exe", local, "/useerrorlevel");
+  const std::string fromNetwork = Start(network_ + L"\\KvelaGen.exe", local, kAppArguments);
+
+  struct Case {
+    const char* name;
+    std::string codes;
+  };
+  const Case cases[] = {
+      {"crash by an access violation", "crash\n"},
+      {"exit code 3", "3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunBatch(c.codes, 2), (std::vector<std::string>{checking, fromNetwork}));
+    const std::string output = BatchOutput();
+    EXPECT_NE(output.find("Nelze aktualizovat lokalniho klienta, spoustim Kvelu ze site...\r\n"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Spoustim Kvelu z lokalniho disku"), std::string::npos) << output;
+  }
+}
+
+// A missing client program: the previous one that a live update cut short left beside it is put
+// back; with none, the batch file says so and ends, instead of going round through the setup for
+// ever, and starts nothing.
+TEST_F(BatchFileTest, MissingClientIsPutBackOrReported) {
+  const std::wstring local = scratch_.MakeFolder(L"Klient");
+  Install(local);
+  if (HasFatalFailure()) return;
+  const std::wstring client = local + L"\\KvelaClient.exe";
+  const std::wstring previous = local + L"\\KvelaClient.UPD_OLD";
+  const std::string checking = Start(client, local, "/useerrorlevel");
+  const std::string fromBin = Start(local + L"\\BIN\\KvelaGen.exe", local, kAppArguments);
+  const std::string missing = "Chybi program lokalniho klienta \"" + Oem(client) +
+                              "\".\r\nSpustte Kvelu ze site a klienta nainstalujte znovu.\r\n";
+
+  struct Case {
+    const char* name;
+    bool previousLeft;
+    std::vector<std::string> starts;
+  };
+  // The first case puts the program back, the second takes it away for good.
+  const Case cases[] = {
+      {"previous program left by a live update", true, {checking, fromBin}},
+      {"no program at all", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Wine may still hold the image of the client that has just ended for a moment.
+    ASSERT_TRUE(WaitUntil([&] { return MoveFileW(client.c_str(), previous.c_str()) != FALSE; },
+                          std::chrono::seconds(5), std::chrono::milliseconds(100)));
+    if (!c.previousLeft) {
+      ASSERT_TRUE(DeleteFileW(previous.c_str()));
+    }
+    EXPECT_EQ(RunBatch("0\n", c.starts.size()), c.starts);
+    const std::string output = BatchOutput();
+    EXPECT_EQ(output.find(missing) != std::string::npos, !c.previousLeft) << output;
+    EXPECT_EQ(output.find("Spoustim Kvelu z lokalniho disku...\r\n") != std::string::npos, c.previousLeft) << output;
+    EXPECT_EQ(output.find("spoustim Kvelu ze site"), std::string::npos) << output;
   }
 }
 

@@ -12,11 +12,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/win/handles.h"
 #include "client/start/client_state.h"
 #include "support/wait.h"
+#include "support/win/host_alias.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
@@ -118,6 +120,17 @@ bool AppendBytes(const std::wstring& path, const std::string& bytes) {
   DWORD written = 0;
   return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
          written == bytes.size();
+}
+
+// Which file a name stands for: a file written over in place keeps it, one renamed over it brings
+// its own.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> FileIdentity(const std::wstring& path) {
+  const TKernelHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       0, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+  return std::make_tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
 }
 
 // Answers with OK each message box of the process not answered yet, and remembers what it showed.
@@ -252,7 +265,8 @@ TEST_F(InstallClientTest, ProgramInItsFolderUnderItsNameIsUpdatedInPlace) {
   // The batch file is in the console's code page and changes into the folder as written.
   const std::string batch = Text(target_ + L"\\KvelaClient.cmd");
   const std::string folder = Oem(AnsiToWide(LowerCaseCz(WideToAnsi(target_))));
-  EXPECT_NE(batch.find("\r\n:START\r\n" + folder.substr(0, 2) + "\r\nCD " + folder.substr(2) +
+  EXPECT_NE(batch.find("\r\n:START\r\nif not exist \"" + folder + "\\KvelaClient.exe\" goto CHYBI\r\n" +
+                       folder.substr(0, 2) + "\r\nCD " + folder.substr(2) +
                        "\r\nstart /WAIT KvelaClient.exe /useerrorlevel\r\n"),
             std::string::npos)
       << batch;
@@ -431,6 +445,8 @@ TEST_F(InstallClientTest, ReinstallationReplacesAnOlderProgramAndConfiguration) 
                                "[dates]\r\ncheck=2020-01-01\r\n\r\n[stare]\r\njen=tady\r\n";
   ASSERT_TRUE(WriteFileBytes(target_ + L"\\KvelaClient.exe", "MZ older client"));
   ASSERT_TRUE(WriteFileBytes(target_ + L"\\KvelaClient.ini", olderIni));
+  const auto olderFile = FileIdentity(target_ + L"\\KvelaClient.ini");
+  ASSERT_TRUE(olderFile.has_value());
   const std::wstring exe = scratch_.MakeFolder(L"Nová verze") + L"\\KvelaClient.exe";
   const ChildRun run = RunInstall(exe, target_, true);
   ASSERT_EQ(run.boxes.size(), 1u);
@@ -440,7 +456,55 @@ TEST_F(InstallClientTest, ReinstallationReplacesAnOlderProgramAndConfiguration) 
   EXPECT_EQ(Text(target_ + L"\\KvelaClient.ini"),
             "\r\n[dirs]\r\nlocal=" + WideToAnsi(target_) + "\r\nnetwork=" + WideToAnsi(network_) +
                 "\r\napp=KvelaGen.exe /firma\r\n\r\n[dates]\r\nkvelaupdate=\r\ncheck=\r\n");
+  // A new file took the older one's name in one step: the older one was not written over in place,
+  // where a kill would have left it cut short.
+  EXPECT_NE(FileIdentity(target_ + L"\\KvelaClient.ini"), olderFile);
   EXPECT_FALSE(Exists(IniBeside(exe)));
+}
+
+// The configuration beside the program is copied only when it can be read whole, and never onto
+// itself: otherwise the installed client's configuration stays as it was, and the one beside the
+// program, still the only copy, is kept.
+TEST_F(InstallClientTest, ConfigurationThatCannotBeCopiedLeavesBothFiles) {
+  const std::string olderIni = "[dirs]\r\nlocal=C:\\Stara\r\nnetwork=\\\\stary\\kvela\r\napp=Stary.exe\r\n";
+  const std::wstring aliasFolder = scratch_.MakeFolder(L"Jinde");
+  // The program's folder by a second name, as a share of the local disk would name it.
+  const std::wstring alias = HostAliasOf(aliasFolder);
+  ASSERT_FALSE(alias.empty()) << HostAliasRequirement;
+  const auto installed = [this](const std::wstring& local) {
+    return "\r\n[dirs]\r\nlocal=" + WideToAnsi(local) + "\r\nnetwork=" + WideToAnsi(network_) +
+           "\r\napp=KvelaGen.exe /firma\r\n\r\n[dates]\r\nkvelaupdate=\r\ncheck=\r\n\r\n[user]\r\nname=Jan\r\n";
+  };
+  struct Case {
+    const char* name;
+    std::wstring programFolder, local;
+    bool sourceHeld;  // open without sharing in this test while the installation runs
+    std::string ownIni, clientIni;  // afterwards
+  };
+  const Case cases[] = {
+      {"configuration that cannot be read", scratch_.MakeFolder(L"Stažené"), target_, true, Configuration("C:\\Stara"),
+       olderIni},
+      {"the local folder is the program's folder by another name", aliasFolder, alias, false, installed(alias),
+       installed(alias)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring exe = c.programFolder + L"\\KvelaClient.exe";
+    ASSERT_TRUE(WriteFileBytes(target_ + L"\\KvelaClient.ini", olderIni));
+    ASSERT_TRUE(WriteFileBytes(IniBeside(exe), Configuration("C:\\Stara")));
+    {
+      TKernelHandle held;
+      if (c.sourceHeld) {
+        held = OpenWithoutSharing(IniBeside(exe));
+        ASSERT_TRUE(held);
+      }
+      (void)RunInstall(exe, c.local, false);
+    }
+    EXPECT_EQ(Text(IniBeside(exe)), c.ownIni);
+    EXPECT_EQ(Text(c.local + L"\\KvelaClient.ini"), c.clientIni);
+    // No temporary file is left beside the configuration.
+    for (const std::wstring& name : FolderEntryNames(c.local)) EXPECT_FALSE(name.ends_with(L".tmp")) << WideToUtf8(name);
+  }
 }
 
 // The program file is never written in place: the copy is made beside it and renamed over it, so

@@ -120,15 +120,18 @@ else
   {
     printf '%s\r\n' "@echo off" "$line2" "echo." \
       "if not exist \"$folder\\KvelaClient.exe\" if exist \"$folder\\KvelaClient.UPD_OLD\" ren \"$folder\\KvelaClient.UPD_OLD\" KvelaClient.exe" \
-      "" ":START" \
+      "" ":START" "if not exist \"$folder\\KvelaClient.exe\" goto CHYBI" \
       "$drive" "CD ${folder:2}" "start /WAIT KvelaClient.exe /useerrorlevel" \
-      "if errorlevel 2 goto MODE2" "if errorlevel 1 goto MODE1" "" \
+      "if errorlevel 3 goto MODE1" "if errorlevel 2 goto MODE2" "if errorlevel 1 goto MODE1" \
+      "if not errorlevel 0 goto MODE1" "" \
       "echo Spoustim Kvelu z lokalniho disku..." "echo." \
       "$drive" "CD ${folder:2}\\BIN" "start KvelaGen.exe $parameters" \
       "goto KONEC" "" ":MODE1" "echo Nelze aktualizovat lokalniho klienta, spoustim Kvelu ze site..." "echo." \
       "start $(winpath "$network")\\KvelaGen.exe $parameters" \
       "goto KONEC" "" ":MODE2" \
       "$drive" "CD ${folder:2}" "start /WAIT KvelaClient.exe /edit & goto START" \
+      "" ":CHYBI" "echo Chybi program lokalniho klienta \"$folder\\KvelaClient.exe\"." \
+      "echo Spustte Kvelu ze site a klienta nainstalujte znovu." "pause" "goto KONEC" \
       "" ":KONEC" ""
   } | iconv -f UTF-8 -t CP852 >"$work/expected.cmd"
   if ! cmp -s "$work/expected.cmd" "$batch"; then

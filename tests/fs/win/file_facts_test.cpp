@@ -11,6 +11,7 @@
 #include "fs/win/find64.h"
 #include "host_file_tools.h"
 #include "long_path_tree.h"
+#include "support/win/host_alias.h"
 #include "support/win/scratch_folder.h"
 #include "paths/long_path.h"
 #include "text/win/ansi.h"
@@ -207,6 +208,38 @@ TEST_F(FileFactsTest, IsLinkEntryForLinksByAnyFormOfTheirPath) {
       {std::wstring(), false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsLinkEntry(c.Path), c.Link) << WideToAnsi(c.Path);
+}
+
+// One file by its names: another letter case, a link to its folder, the drive that maps the host's
+// root. A copy of the same bytes is another file.
+TEST_F(FileFactsTest, SameFileByAnyOfItsNames) {
+  const std::wstring folder = Scratch.MakeFolder(L"Účetní");
+  const std::wstring file = folder + L"\\KvelaClient.ini";
+  ASSERT_TRUE(WriteFileBytes(file, "[dirs]\r\n"));
+  ASSERT_TRUE(WriteFileBytes(Scratch.Join(L"copy.ini"), "[dirs]\r\n"));
+  const host_file_tools::TFolderLink link(Scratch.Join(L"link"), folder);
+  ASSERT_TRUE(link.IsMade()) << "this test needs a folder link (a junction, or a host symbolic link under Wine)";
+  const std::wstring alias = HostAliasOf(folder);
+  ASSERT_FALSE(alias.empty()) << HostAliasRequirement;
+  struct Case {
+    std::wstring Other;
+    bool Same;
+  };
+  const std::vector<Case> cases = {
+      {file, true},
+      {Scratch.Join(L"účetní\\kvelaclient.INI"), true},
+      {Scratch.Join(L"link\\KvelaClient.ini"), true},
+      {alias + L"\\KvelaClient.ini", true},
+      {Scratch.Join(L"copy.ini"), false},
+      {folder, false},
+      {folder + L"\\missing.ini", false},
+  };
+  const std::string path = WideToAnsi(file);
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameFile64(path, WideToAnsi(c.Other)), c.Same) << WideToUtf8(c.Other);
+    EXPECT_EQ(SameFile64(WideToAnsi(c.Other), path), c.Same) << WideToUtf8(c.Other);
+  }
+  EXPECT_FALSE(SameFile64(WideToAnsi(folder + L"\\missing.ini"), WideToAnsi(folder + L"\\missing.ini")));
 }
 
 TEST_F(FileFactsTest, DirExistsForFoldersOnly) {

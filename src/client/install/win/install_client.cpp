@@ -20,7 +20,6 @@
 #include "text/text.h"
 #include "text/win/ansi.h"
 #include "paths/win/current_folders.h"
-#include "paths/win/platform_path.h"
 #include "process/win/process_facts.h"
 #include "winenv/win/shell_links.h"
 #include "fs/win/win_file_store.h"
@@ -73,6 +72,18 @@ void WriteOwnConfiguration(const std::string& path, const std::string& localDir,
   config.WriteString(ClientIni::MarkerKey, "");
   config.WriteString(ClientIni::CheckKey, "");
   config.UpdateFile();
+}
+
+// The running program's configuration becomes the installed client's through a temporary file
+// beside the target, moved over it in one step: a kill during the write leaves the older file whole,
+// and a source that cannot be read leaves it as it is. A target that is the source under another
+// name (a share of the local disk, another drive letter) is left alone too: the caller deletes the
+// source once it has been copied.
+bool CopyConfiguration(const std::string& source, const std::string& target) {
+  if (SameFile64(source, target)) return false;
+  WinFileStore files;
+  std::string bytes;
+  return files.ReadAll(source, bytes) == TReadResult::Ok && files.ReplaceAll(target, bytes);
 }
 
 // Writes the batch file; the value that kept it from being written when it could not be built.
@@ -161,7 +172,7 @@ void InstallClient(TClientState& state, const std::string& localDir, const std::
   if (plan.CopyProgram) {
     state.ClientIniPath = plan.ClientIni;
     ReportProgramInstall(plan, InstallProgramFile(plan.OwnPath, plan.ClientExe));
-    configurationCopied = CopyFile64(PlatformPath(plan.OwnIni), PlatformPath(plan.ClientIni));
+    configurationCopied = CopyConfiguration(plan.OwnIni, plan.ClientIni);
   }
   const std::optional<TBatchValue> unwritable = SaveBatchFile(plan.BatchPath, plan.Batch);
   for (const TShortcutPlan& link : plan.Shortcuts) MakeShortcut(link);
@@ -169,7 +180,8 @@ void InstallClient(TClientState& state, const std::string& localDir, const std::
 
   if (!plan.Elsewhere) return;
   // The configuration next to the program goes only once its copy is in the target: when the copy
-  // failed (target missing, file in use, or the same file under another name) it is the only one.
+  // failed (target missing or in use, source unreadable, or the same file under another name) it
+  // is the only one.
   if (configurationCopied) DeletePath64(plan.OwnIni);
   if (!fromDialog) return;
   state.InstalledElsewhere = true;
