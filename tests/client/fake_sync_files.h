@@ -15,6 +15,7 @@ public:
   bool LeadsElsewhere(const std::wstring&) override { return false; }
   bool FileExists(const std::string&) override { return false; }
   uint32_t Copy(const std::wstring&, const std::wstring&, const TSearchRec64&, bool) override { return CopyDone; }
+  uint32_t WriteOut(const std::wstring&) override { return 0; }
   uint32_t FinishWrites(const std::wstring&) override { return 0; }
   void DeleteOneFile(const std::wstring&) override {}
   bool FoldersOverlap(const std::wstring&, const std::wstring&) override { return false; }

@@ -132,6 +132,11 @@ public:
     if (const auto result = Results.find(source); result != Results.end()) return result->second;
     return NetworkGone || FailingCopies.count(source) != 0 ? 5u : CopyDone;
   }
+  uint32_t WriteOut(const std::wstring& path) override {
+    const std::lock_guard lock(mutex_);
+    log_.push_back("write out " + fake_fs::Ansi(path));
+    return FailingWriteOuts.count(path) != 0 ? 1117u : 0u;
+  }
   uint32_t FinishWrites(const std::wstring& folder) override {
     const std::lock_guard lock(mutex_);
     log_.push_back("finish writes " + fake_fs::Ansi(folder));
@@ -181,6 +186,7 @@ public:
   std::function<void(const std::string&)> AtDelete;  // called after each deletion
   std::set<std::wstring> Links;  // folders that are links to other folders
   uint32_t FinishError = 0;      // what FinishWrites answers
+  std::set<std::wstring> FailingWriteOuts;  // files whose write-out fails with an I/O error
   std::string MarkSeenAtFinish;  // the mark when the written files were put on the disk
   std::set<std::wstring> Uncreatable;
   std::vector<int64_t> CopySizes;         // the size each copy was told to expect
@@ -260,8 +266,9 @@ public:
     run.NetworkRoot = "N:\\Kvela";
     run.AppCommand = "KvelaGen.exe /p";
     run.SkipList = {"  skipped "};
-    // One copy at a time: the log's order is then the run's order.
+    // One copy at a time, written out by its worker: the log's order is then the run's order.
     run.CopyWorkers = 1;
+    run.WriteOutWorkers = 0;
     files.Env = &env;
   }
 
@@ -270,7 +277,7 @@ public:
     Log steps;
     for (const std::string& line : log)
       if (!line.starts_with("cp ") && !line.starts_with("rm ") && !line.starts_with("subst ") &&
-          !line.starts_with("unsubst ") && !line.starts_with("finish writes "))
+          !line.starts_with("unsubst ") && !line.starts_with("finish writes ") && !line.starts_with("write out "))
         steps.push_back(line);
     return steps;
   }
@@ -298,7 +305,9 @@ TEST(SyncRun, CleanRunCopiesThenDeletesThenSavesDatesAndStartsLocally) {
                         "phase copy",
                         "copy panel",
                         "cp N:\\Kvela\\a.dll > C:\\Kvela\\BIN\\a.dll",
+                        "write out C:\\Kvela\\BIN\\a.dll",
                         "cp N:\\Kvela\\Sub\\b.dat > C:\\Kvela\\BIN\\Sub\\b.dat",
+                        "write out C:\\Kvela\\BIN\\Sub\\b.dat",
                         "finish writes C:\\Kvela\\BIN",
                         "copy panel closed",
                         "phase delete",
@@ -889,17 +898,23 @@ TEST(SyncRun, SessionEndDuringTheDeletionsStopsThem) {
 
 }  // namespace
 
-// A power cut can leave a written file with the network file's size and time but other bytes. The
-// copies' writes are put on the disk, once, after the last copy and while the mark still stands;
-// only then do the dates remove it. Writes that cannot be put on the disk fail the run.
+// A power cut can leave a written file with the network file's size and time but other bytes. Each
+// written file is written out beside the copies, and all of them are put on the disk once, after
+// the last one and while the mark still stands; only then do the dates remove it. Writes that
+// cannot be put on the disk fail the run.
 TEST(SyncRunDurability, WrittenFilesAreOnTheDiskBeforeTheDatesRemoveTheMark) {
   World w;
   w.run.CopyWorkers = 4;
+  w.run.WriteOutWorkers = 4;
   EXPECT_EQ(w.run.RunSynchronisation(), 0);
   const auto finish = std::find(w.log.begin(), w.log.end(), "finish writes C:\\Kvela\\BIN");
   ASSERT_NE(finish, w.log.end());
   EXPECT_EQ(std::count(w.log.begin(), w.log.end(), *finish), 1);
   EXPECT_TRUE(std::none_of(finish, w.log.end(), [](const std::string& l) { return l.starts_with("cp "); }));
+  Log writtenOut(w.log.begin(), finish);
+  std::erase_if(writtenOut, [](const std::string& l) { return !l.starts_with("write out "); });
+  std::sort(writtenOut.begin(), writtenOut.end());
+  EXPECT_EQ(writtenOut, (Log{"write out C:\\Kvela\\BIN\\Sub\\b.dat", "write out C:\\Kvela\\BIN\\a.dll"}));
   EXPECT_EQ(w.files.MarkSeenAtFinish, "unfinished=2026-12-15 09:30:05");
   EXPECT_EQ(w.env.FileText(Ini).find("unfinished"), std::string::npos);
 
@@ -910,6 +925,13 @@ TEST(SyncRunDurability, WrittenFilesAreOnTheDiskBeforeTheDatesRemoveTheMark) {
   EXPECT_EQ(failing.run.CopyFailures[0].Path, L"C:\\Kvela\\BIN");
   EXPECT_EQ(failing.run.CopyFailures[0].Error, 1117u);
   EXPECT_NE(failing.env.FileText(Ini).find("unfinished="), std::string::npos);
+
+  World failingWriteOut;
+  failingWriteOut.files.FailingWriteOuts = {L"C:\\Kvela\\BIN\\a.dll"};
+  EXPECT_EQ(failingWriteOut.run.RunSynchronisation(), 1);
+  ASSERT_EQ(failingWriteOut.run.CopyFailures.size(), 1u);
+  EXPECT_EQ(failingWriteOut.run.CopyFailures[0].Path, L"C:\\Kvela\\BIN\\a.dll");
+  EXPECT_NE(failingWriteOut.env.FileText(Ini).find("unfinished="), std::string::npos);
 
   // A run that writes no file has nothing to wait for.
   World deletesOnly(true);

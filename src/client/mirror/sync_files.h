@@ -28,8 +28,7 @@ public:
   [[nodiscard]] virtual bool LeadsElsewhere(const std::wstring& folder) = 0;
   // True when the 8-bit path names any directory entry, a folder included.
   [[nodiscard]] virtual bool FileExists(const std::string& path) = 0;
-  // Copies the network file, keeping its last-write time, and starts the write-out of the copy's
-  // data to the disk (FinishWrites waits for it); the paths are used as they are. A target
+  // Copies the network file, keeping its last-write time; the paths are used as they are. A target
   // the scan found (`replaces`) is never written in place: the copy goes to a staged name beside
   // it, is checked and renamed over it, so that until the rename it holds its old bytes, and a link
   // in its place is replaced, never written through. A target the scan did not find is created
@@ -40,10 +39,13 @@ public:
   // the new file that failed its check, is gone.
   [[nodiscard]] virtual uint32_t Copy(const std::wstring& source, const std::wstring& target,
                                       const TSearchRec64& seen, bool replaces) = 0;
-  // Waits until every file that the copies wrote into the folder's volume is on the disk (each
-  // copy starts the write-out of its own data; a power cut before this can leave a file with the
-  // network file's size and time but other bytes). 0, or the platform's error. Called once after
-  // the copies, before the run may count as complete.
+  // Puts a file the copy wrote on its way to the disk (the copy leaves it in the cache, where a power
+  // cut can lose its bytes while its name, size and time survive): its data written out, without
+  // the disk's own cache where the platform can, else a full flush. 0, or the platform's error.
+  // Called from several threads at once, beside the copies.
+  [[nodiscard]] virtual uint32_t WriteOut(const std::wstring& path) = 0;
+  // Waits until everything written out on the folder's volume is on the disk. 0, or the platform's
+  // error. Called once after the last write-out, before the run may count as complete.
   [[nodiscard]] virtual uint32_t FinishWrites(const std::wstring& folder) = 0;
   // Deletes the file of exactly this name (no trailing dot or blank dropped, no 8-bit form); never
   // a folder and never a link, which stay as they are. Best effort, nothing is reported.

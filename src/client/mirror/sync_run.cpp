@@ -10,6 +10,7 @@
 #include "client/start/app_command.h"
 #include "client/start/client_config.h"
 #include "client/mirror/copy_failure_log.h"
+#include "client/mirror/flush_queue.h"
 #include "client/start/client_ini_layout.h"
 #include "client/start/entry_sequence.h"
 #include "client/mirror/sync_dates.h"
@@ -317,6 +318,7 @@ struct TSyncRun::TCopyQueue {
   std::exception_ptr Error;  // ends the handing out
   bool Stop = false;         // likewise: a full disk
   int32_t Written = 0;       // files copied
+  TFlushQueue* WriteOuts = nullptr;  // where each written file goes to be written out
 };
 
 namespace {
@@ -333,7 +335,11 @@ struct TCopyJob {
 }  // namespace
 
 void TSyncRun::CopyChangedFiles() {
+  // Every file written goes on its way to the disk beside the copies, a few at a time; the wait for
+  // all of them comes once, at the end.
+  TFlushQueue writeOuts([this](const std::wstring& path) { return services_.Files.WriteOut(path); }, WriteOutWorkers);
   TCopyQueue queue(TCopyProgress(FilesToCopy, BytesToCopy));
+  queue.WriteOuts = &writeOuts;
   view_.ShowCopyCounters(queue.Progress);
   const int workers = std::clamp(CopyWorkers, 1, std::max(FilesToCopy, 1));
   if (workers == 1) {
@@ -350,9 +356,9 @@ void TSyncRun::CopyChangedFiles() {
     // Deletion starts only after every copy has ended.
     for (std::thread& worker : pool) worker.join();
   }
+  for (const TFlushQueue::TFailure& failure : writeOuts.Finish()) CountFailure(failure.Path, failure.Error);
   if (queue.Error) std::rethrow_exception(queue.Error);
-  // Every file written is on the disk before the run can count as complete: each copy started its
-  // write-out, and this one wait puts all of them there.
+  // Every file written is on the disk before the run can count as complete.
   if (queue.Written > 0) {
     const std::wstring bin = services_.Files.ExactPath(services_.Files.WidePath(LocalBinDir()));
     if (const uint32_t error = services_.Files.FinishWrites(bin); error != 0) CountFailure(bin, error);
@@ -407,6 +413,7 @@ void TSyncRun::CopyFiles(TCopyQueue& queue) {
       // A local link in the file's place is never written through.
       const uint32_t result =
           job.Linked ? CopyLinkInTheWay : CopyOne(CopyPathW(job.Source), CopyPathW(job.Target), *job.Rec, job.Replaces);
+      if (result == CopyDone) queue.WriteOuts->Push(CopyPathW(job.Target));
       const std::lock_guard lock(queue.Mutex);
       if (result == CopyDone) ++queue.Written;
       if (result != CopyDone) {

@@ -31,6 +31,8 @@ public:
 
 // Files copied at a time by default: a link that idles between files costs more than the threads.
 inline constexpr int DefaultCopyWorkers = 4;
+// Written files written out to the disk at a time, beside the copies.
+inline constexpr int DefaultWriteOutWorkers = 4;
 
 // What the run works with besides its view.
 struct TSyncServices {
@@ -68,6 +70,8 @@ public:
   // How many files are copied at a time (at least one). The copy workers take the files in
   // snapshot order; each folder is made before its files are handed out.
   int CopyWorkers = DefaultCopyWorkers;
+  // How many written files are written out at a time (0: each by its copy worker, as its copy ends).
+  int WriteOutWorkers = DefaultWriteOutWorkers;
 
   // Called once the scan is done, before anything is copied, deleted, hidden, written or started:
   // the scan only reads and may run while the window still waits to begin. False ends the run

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/win/handles.h"
+#include "paths/long_path.h"
 
 namespace {
 
@@ -84,7 +85,6 @@ uint32_t CopyFileWrittenOut(const std::wstring& source, const std::wstring& targ
     // The network file's time, set last, so that a copy cut short never carries it.
     if (!SetFileTime(out.get(), nullptr, nullptr, &after.ftLastWriteTime)) result = LastErrorOr(ERROR_WRITE_FAULT);
   }
-  if (result == ERROR_SUCCESS) result = StartWriteOut(out.get());
   if (!out.close() && result == ERROR_SUCCESS) result = LastErrorOr(ERROR_WRITE_FAULT);
   if (result != ERROR_SUCCESS) {
     // The file is this copy's own: nothing old is lost with it. A read-only one loses the bit first.
@@ -92,6 +92,35 @@ uint32_t CopyFileWrittenOut(const std::wstring& source, const std::wstring& targ
     (void)DeleteFileW(target.c_str());
   }
   return result;
+}
+
+namespace {
+
+uint32_t WriteOutOpened(const std::wstring& path) noexcept {
+  // Others may read, write or rename it meanwhile: the write-out only needs it open.
+  TKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return LastErrorOr(ERROR_OPEN_FAILED);
+  const uint32_t result = StartWriteOut(file.get());
+  return file.close() || result != ERROR_SUCCESS ? result : LastErrorOr(ERROR_WRITE_FAULT);
+}
+
+}  // namespace
+
+uint32_t WriteOutFile(const std::wstring& path) noexcept {
+  try {
+    const std::wstring p = PrefixedPathW(path);
+    const uint32_t result = WriteOutOpened(p);
+    if (result != ERROR_ACCESS_DENIED) return result;
+    const DWORD attributes = GetFileAttributesW(p.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return result;
+    if (!SetFileAttributesW(p.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return LastErrorOr(result);
+    const uint32_t written = WriteOutOpened(p);
+    (void)SetFileAttributesW(p.c_str(), attributes);
+    return written;
+  } catch (...) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
 }
 
 uint32_t FlushWritesOnVolume(const std::wstring& folder, const std::wstring& scratchName) noexcept {

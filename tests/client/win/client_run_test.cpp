@@ -141,12 +141,13 @@ protected:
   }
 
   // The local folder but for BIN and the files the client keeps there (configuration, log, the
-  // plan of an unfinished run).
+  // plan of an unfinished run, the lock of the starts' turns).
   [[nodiscard]] std::map<std::wstring, std::string> OutsideBin() const {
     auto tree = TreeOf(local_);
     for (auto it = tree.begin(); it != tree.end();) {
       const bool own = it->first == L"BIN" || it->first.starts_with(L"BIN\\") || it->first == L"KvelaClient.ini" ||
-                       it->first == L"KvelaClient.log" || it->first == L"KvelaClient.plan";
+                       it->first == L"KvelaClient.log" || it->first == L"KvelaClient.plan" ||
+                       it->first == L"KvelaClient.lock";
       it = own ? tree.erase(it) : std::next(it);
     }
     return tree;

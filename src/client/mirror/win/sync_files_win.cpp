@@ -47,6 +47,8 @@ uint32_t TWinSyncFiles::Copy(const std::wstring& source, const std::wstring& tar
   return StagedCopy(source, target, seen, stagedSerial_.fetch_add(1));
 }
 
+uint32_t TWinSyncFiles::WriteOut(const std::wstring& path) { return WriteOutFile(path); }
+
 uint32_t TWinSyncFiles::FinishWrites(const std::wstring& folder) {
   // A scratch file of the staged copies' shape: one that a power cut leaves is swept like them.
   return FlushWritesOnVolume(folder, StagedCopyName(GetCurrentProcessId(), stagedSerial_.fetch_add(1)));

@@ -13,6 +13,7 @@ public:
   [[nodiscard]] bool FileExists(const std::string& path) override;
   [[nodiscard]] uint32_t Copy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen,
                               bool replaces) override;
+  [[nodiscard]] uint32_t WriteOut(const std::wstring& path) override;
   [[nodiscard]] uint32_t FinishWrites(const std::wstring& folder) override;
   void DeleteOneFile(const std::wstring& path) override;
   [[nodiscard]] bool FoldersOverlap(const std::wstring& first, const std::wstring& second) override;
