@@ -10,7 +10,6 @@
 #include "fs/win/file_facts.h"
 #include "fs/win/file_ops.h"
 #include "fs/win/local_dos_time.h"
-#include "fs/win/written_out_copy.h"
 
 namespace {
 
@@ -39,16 +38,23 @@ private:
   bool placed_ = false;
 };
 
-// CopyDone when the copy has the size the scan saw and the source, as the copy's own handle saw it
-// at the end, still has the size and time the scan saw; else why not.
-uint32_t CheckCopy(const TCopiedFile& copied, const TSearchRec64& seen) {
-  // A share that goes away in the middle of a file can end the read early without an error.
-  if (copied.BytesWritten != seen.Size64) return CopyIncomplete;
-  // A file rewritten on the network while it was copied may have given a mix of old and new bytes.
+// CopyDone when the copy at `copied` has the size the scan saw and the source still has the size and
+// time the scan saw; else why not.
+uint32_t CheckCopy(const std::wstring& source, const std::wstring& copied, const TSearchRec64& seen) {
+  // Wine's copy reports success when reading the source fails midway (a share that went away), and
+  // leaves the part it wrote.
+  WIN32_FILE_ATTRIBUTE_DATA made;
+  if (!GetFileAttributesExW(copied.c_str(), GetFileExInfoStandard, &made)) return LastErrorOr(ERROR_GEN_FAILURE);
+  if ((static_cast<int64_t>(made.nFileSizeHigh) << 32 | made.nFileSizeLow) != seen.Size64) return CopyIncomplete;
+  // A file rewritten on the network while it was copied may have given a mix of old and new bytes:
+  // its size and time are read again, as its listing gave them to the scan.
+  WIN32_FILE_ATTRIBUTE_DATA current;
+  if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &current)) return LastErrorOr(CopySourceChanged);
   TSearchRec64 now;
-  now.Size64 = copied.SourceSize;
-  now.Time = LocalDosDateTime(copied.SourceWriteTime);
-  now.WriteTime = static_cast<uint64_t>(copied.SourceWriteTime.dwHighDateTime) << 32 | copied.SourceWriteTime.dwLowDateTime;
+  now.Size64 = static_cast<int64_t>(static_cast<uint64_t>(current.nFileSizeHigh) << 32 | current.nFileSizeLow);
+  now.Time = LocalDosDateTime(current.ftLastWriteTime);
+  now.WriteTime = static_cast<uint64_t>(current.ftLastWriteTime.dwHighDateTime) << 32 |
+                  current.ftLastWriteTime.dwLowDateTime;
   return SameFileFacts(seen, now) ? CopyDone : CopySourceChanged;
 }
 
@@ -56,9 +62,8 @@ uint32_t CheckCopy(const TCopiedFile& copied, const TSearchRec64& seen) {
 
 uint32_t NewFileCopy(const std::wstring& source, const std::wstring& target, const TSearchRec64& seen) {
   // The name is taken only when nothing has it, so that nothing old is ever written over.
-  TCopiedFile copied;
-  if (const uint32_t error = CopyFileWrittenOut(source, target, copied); error != ERROR_SUCCESS) return error;
-  const uint32_t checked = CheckCopy(copied, seen);
+  if (!CopyFileW(source.c_str(), target.c_str(), TRUE)) return LastErrorOr(ERROR_GEN_FAILURE);
+  const uint32_t checked = CheckCopy(source, target, seen);
   // The file is this copy's own: one that is not the file the scan saw goes again.
   if (checked != CopyDone) (void)DeleteExactFile64(target);
   return checked;
@@ -70,9 +75,8 @@ uint32_t StagedCopy(const std::wstring& source, const std::wstring& target, cons
   if (slash == std::wstring::npos) return ERROR_INVALID_NAME;
   TStagedFile staged(target.substr(0, slash + 1) + StagedCopyName(GetCurrentProcessId(), serial));
 
-  TCopiedFile copied;
-  if (const uint32_t error = CopyFileWrittenOut(source, staged.Path(), copied); error != ERROR_SUCCESS) return error;
-  if (const uint32_t checked = CheckCopy(copied, seen); checked != CopyDone) return checked;
+  if (!CopyFile64(source, staged.Path())) return LastErrorOr(ERROR_GEN_FAILURE);
+  if (const uint32_t checked = CheckCopy(source, staged.Path(), seen); checked != CopyDone) return checked;
 
   // A link that stands in the target's place now belongs elsewhere: it is neither replaced nor
   // written through. A read-only, hidden or system target would refuse the replace; its bits go

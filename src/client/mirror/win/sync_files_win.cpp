@@ -5,7 +5,7 @@
 #include "client/mirror/sync_paths.h"
 #include "client/mirror/win/staged_copy.h"
 #include "fs/win/folder_identity.h"
-#include "fs/win/written_out_copy.h"
+#include "fs/win/write_out.h"
 #include "fs/win/file_facts.h"
 #include "fs/win/file_ops.h"
 #include "fs/win/folder_overlap_win.h"

@@ -1,6 +1,4 @@
-#include "fs/win/written_out_copy.h"
-
-#include <vector>
+#include "fs/win/write_out.h"
 
 #include "base/win/handles.h"
 #include "paths/long_path.h"
@@ -38,61 +36,7 @@ uint32_t LastErrorOr(uint32_t fallback) noexcept {
   return error != ERROR_SUCCESS ? error : fallback;
 }
 
-constexpr DWORD kCopiedAttributes =
-    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-constexpr DWORD kCopyBufferSize = 256 * 1024;
-
-// Copies the open source into the open target; 0 or the error of the step that failed.
-uint32_t CopyData(HANDLE in, HANDLE out, TCopiedFile& copied) noexcept {
-  thread_local std::vector<char> buffer;
-  try {
-    buffer.resize(kCopyBufferSize);
-  } catch (...) {
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
-  for (;;) {
-    DWORD read = 0;
-    if (!ReadFile(in, buffer.data(), kCopyBufferSize, &read, nullptr)) return LastErrorOr(ERROR_READ_FAULT);
-    if (read == 0) return ERROR_SUCCESS;
-    DWORD written = 0;
-    if (!WriteFile(out, buffer.data(), read, &written, nullptr)) return LastErrorOr(ERROR_WRITE_FAULT);
-    if (written != read) return ERROR_WRITE_FAULT;
-    copied.BytesWritten += written;
-  }
-}
-
 }  // namespace
-
-uint32_t CopyFileWrittenOut(const std::wstring& source, const std::wstring& target, TCopiedFile& copied) noexcept {
-  copied = TCopiedFile{};
-  // Others may go on reading, writing or renaming the source: the facts read at the end tell.
-  TKernelHandle in(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!in.valid()) return LastErrorOr(ERROR_OPEN_FAILED);
-  BY_HANDLE_FILE_INFORMATION before{};
-  if (!GetFileInformationByHandle(in.get(), &before)) return LastErrorOr(ERROR_READ_FAULT);
-  const DWORD attributes = before.dwFileAttributes & kCopiedAttributes;
-  TKernelHandle out(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!out.valid()) return LastErrorOr(ERROR_OPEN_FAILED);
-
-  uint32_t result = CopyData(in.get(), out.get(), copied);
-  BY_HANDLE_FILE_INFORMATION after{};
-  if (result == ERROR_SUCCESS && !GetFileInformationByHandle(in.get(), &after)) result = LastErrorOr(ERROR_READ_FAULT);
-  if (result == ERROR_SUCCESS) {
-    copied.SourceSize = static_cast<int64_t>(static_cast<uint64_t>(after.nFileSizeHigh) << 32 | after.nFileSizeLow);
-    copied.SourceWriteTime = after.ftLastWriteTime;
-    // The network file's time, set last, so that a copy cut short never carries it.
-    if (!SetFileTime(out.get(), nullptr, nullptr, &after.ftLastWriteTime)) result = LastErrorOr(ERROR_WRITE_FAULT);
-  }
-  if (!out.close() && result == ERROR_SUCCESS) result = LastErrorOr(ERROR_WRITE_FAULT);
-  if (result != ERROR_SUCCESS) {
-    // The file is this copy's own: nothing old is lost with it. A read-only one loses the bit first.
-    (void)SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    (void)DeleteFileW(target.c_str());
-  }
-  return result;
-}
 
 namespace {
 
