@@ -24,6 +24,11 @@ inline constexpr const char* UnfinishedKey = "unfinished";
 
 inline constexpr const char* CheckDatePicture = "yyyy-mm-dd";
 
+// The live update of the program file.
+inline constexpr const char* LiveUpdateSection = "liveupdate";
+// Seconds each program the hand-over starts has for its start-up step (see ready_timeout.h).
+inline constexpr const char* ReadyTimeoutKey = "readytimeout";
+
 // The configuration is the program's own path with this extension; its name in the installed
 // client's folder; and the place looked at when the program's own configuration is missing.
 inline constexpr const char* Extension = "ini";
