@@ -303,4 +303,64 @@ TEST_F(ClientConfigTest, FallbackConfigurationIsUsedAndRemembered) {
   EXPECT_EQ(ConfigFileName(env), Ini);
 }
 
+// The fallback lies where any user of the machine may write first: a file that another user owns,
+// or that others may write, is not used (the start then finds no configuration and shows the setup
+// dialog), and the log says so once.
+TEST(FallbackConfiguration, IsUsedOnlyWhenNoOtherUserMayHaveWrittenIt) {
+  const std::string user = "S-1-5-21-7-7-7-1001";
+  const std::string other = "S-1-5-21-7-7-7-1002";
+  const TWriteAccessFacts trusted = FakeClientEnvironment().writeAccess;
+  TWriteAccessFacts everyone = trusted;
+  everyone.Allowed.push_back({"S-1-1-0", 0x1301BF});
+  TWriteAccessFacts otherOwner = trusted;
+  otherOwner.Owner = other;
+  TWriteAccessFacts noList = trusted;
+  noList.NoAccessList = true;
+  noList.Allowed.clear();
+  TWriteAccessFacts unreadable;
+  unreadable.Error = 5;
+  struct Case {
+    const char* name;
+    TWriteAccessFacts facts;
+    std::string log;  // empty: used, nothing logged
+  };
+  const std::string lead = "15.12.2026 09:30:05 | Configuration not used, ";
+  const Case cases[] = {
+      {"owned by the running user, nobody else writes", trusted, ""},
+      {"Everyone may write", everyone, lead + "others may write it: \"" + FallbackIni + "\" <> \"S-1-1-0\""},
+      {"owned by another user", otherOwner, lead + "owned by another user: \"" + FallbackIni + "\" <> \"" + other + "\""},
+      {"no access list", noList, lead + "others may write it: \"" + FallbackIni + "\" <> \"everyone, no access list\""},
+      {"security unreadable", unreadable,
+       lead + "its owner and access cannot be read: \"" + FallbackIni + "\" <> \"error 5\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClientEnvironment env;
+    env.PutFile(FallbackIni, IniText("", "2026-12-15", SkipText));
+    env.PutFile(Skip, "Temp\r\n", SkipTime);
+    env.PutFile(Program, "MZ");
+    env.folders.insert("C:\\Kvela\\BIN");
+    env.writeAccess = c.facts;
+    TClientSetup setup;
+    const bool used = c.log.empty();
+    EXPECT_EQ(LoadClientConfig(env, setup), used ? UpToDate : NotConfigured);
+    EXPECT_EQ(setup.LocalDir, used ? "C:\\Kvela" : "");
+    // Every later look (the dates after a run) gets the same answer without asking or logging again.
+    EXPECT_EQ(ConfigFileName(env), used ? FallbackIni : Ini);
+    EXPECT_EQ(ConfigFileName(env), used ? FallbackIni : Ini);
+    EXPECT_EQ(env.factsAsked, std::vector<std::string>{FallbackIni});
+    EXPECT_EQ(SplitLines(env.store.Bytes(Log)), used ? std::vector<std::string>{} : std::vector<std::string>{c.log});
+    EXPECT_TRUE(env.installs.empty());
+  }
+}
+
+// A configuration beside the program is the administrator's own: its security is not asked.
+TEST_F(ClientConfigTest, TheProgramsOwnConfigurationIsNotJudged) {
+  env.PutFile(FallbackIni, IniText("", "2026-12-14", ""));
+  env.writeAccess.NoAccessList = true;
+  EXPECT_EQ(Decide(), UpToDate);
+  EXPECT_TRUE(env.factsAsked.empty());
+  EXPECT_FALSE(env.store.Has(Log));
+}
+
 }  // namespace

@@ -28,6 +28,10 @@ public:
     return it == dates.end() ? 0.0 : it->second;
   }
   std::string SystemMessage(uint32_t code) override { return "error " + std::to_string(code); }
+  TWriteAccessFacts WriteAccessFacts(const std::string& path) override {
+    factsAsked.push_back(path);
+    return writeAccess;
+  }
   void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
                      bool fromDialog) override {
     installs.push_back({localDir, networkDir, appCommand, fromDialog, store.WrittenPaths});
@@ -47,4 +51,8 @@ public:
   std::set<std::string> folders;
   std::map<std::string, TDateTime> dates;
   std::vector<TInstallCall> installs;
+  // What every file's security says: by default the running user owns it and nobody else may write.
+  TWriteAccessFacts writeAccess{0, "S-1-5-21-7-7-7-1001", "S-1-5-21-7-7-7-1001", false,
+                                {{"S-1-5-21-7-7-7-1001", 0x1F01FF}, {"S-1-5-32-544", 0x1F01FF}, {"S-1-5-32-545", 0x1200A9}}};
+  std::vector<std::string> factsAsked;  // the paths WriteAccessFacts was asked about, in order
 };

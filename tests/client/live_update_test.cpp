@@ -1,7 +1,8 @@
 // The hand-over in a workstation folder in memory: every process of it runs LiveUpdateStartup on
 // the same files, a process that goes on normally ends with the code of the entry sequence, and a
 // running program's file can be renamed but not replaced or deleted, as on Windows. A process can
-// crash at its start or in its entry sequence, or be killed before any of its file changes.
+// crash at its start or in its entry sequence, hang at its start, or be killed before any of its file
+// changes. Waits only move the clock.
 #include "client/liveupdate/live_update.h"
 #include "client/liveupdate/live_update_files.h"
 
@@ -34,6 +35,8 @@ const std::string Stamp = "15.12.2026 09:30:05 | ";
 constexpr unsigned long CrashCode = 0xC0000005;
 constexpr unsigned long TaskManagerCode = 1;
 constexpr unsigned long HostKillCode = 0;
+// What a hung child that its parent ended ends with.
+constexpr unsigned long EndedByParentCode = 1460;
 
 // How a program reads its command line back (the C runtime's rules for quotes and backslashes).
 std::vector<std::string> ReadArguments(const std::string& text) {
@@ -87,11 +90,16 @@ struct Workstation {
   std::map<std::string, int> claims;                 // claim name → the process holding it
   std::set<std::string> signals;                     // ready signals made, by token
   std::set<std::string> setSignals;                  // those that were set
+  std::map<std::string, unsigned long> signalledAt;  // the clock when each was set first
   int nextSignal = 1;
   unsigned long clock = 0;                           // milliseconds slept
   unsigned long entrySequenceCode = 0;               // what a process that goes on normally ends with
   std::vector<std::string> starts;                   // "program | parameters | folder"
   std::vector<std::string> wentOn;                   // "image | argument | ..." of processes that went on
+  std::vector<std::string> endedByParent;            // programs of hung children that their parent ended
+  // Runs after each rename that was done: a scanner or a backup that opens a file just then.
+  std::function<void(Workstation&, const std::string& from, const std::string& to)> afterRename =
+      [](Workstation&, const std::string&, const std::string&) {};
   int nextId = 1;
 
   // Faults of the processes to come: a code to end with at once (a crash, a kill), or at the end of
@@ -102,6 +110,8 @@ struct Workstation {
   std::function<std::optional<unsigned long>(const Process&)> endsInEntrySequence = [](const Process&) {
     return std::optional<unsigned long>();
   };
+  // A process that hangs at its start: it neither sets its signal nor ends until it is ended.
+  std::function<bool(const Process&)> hangsAtStart = [](const Process&) { return false; };
   // The process with this id is killed before its n-th file change (a rename or a deletion), or
   // before it starts a child, ending with killCode.
   std::map<int, int> killBeforeChange;
@@ -140,6 +150,8 @@ public:
   TLocalTime Now() override { return TLocalTime{2026, 12, 15, 9, 30, 5, 0}; }
   bool FileExists(const std::string& path) override { return W.Has(path); }
   TReadResult CheckProgram(const std::string& path, TProgramImage& image) override {
+    // Held without sharing, the file cannot even be opened for reading.
+    if (W.Held(path)) return TReadResult::Failed;
     std::string bytes;
     const TReadResult result = W.store.ReadAll(path, bytes);
     if (result == TReadResult::Ok) image = CheckProgramImage(bytes);
@@ -159,6 +171,7 @@ public:
     if (W.readOnly.erase(from) != 0) W.readOnly.insert(to);
     for (auto& process : W.running)
       if (process.second == from) process.second = to;
+    W.afterRename(W, from, to);
     return TFileStep::Done;
   }
   TFileStep RemoveFile(const std::string& path) override {
@@ -175,16 +188,59 @@ public:
     W.signals.insert(token);
     return token;
   }
-  bool ReadySignalled(const std::string& token) override { return W.setSignals.count(token) != 0; }
   void SignalReady(const std::string& token) override {
-    if (W.signals.count(token) != 0) W.setSignals.insert(token);
+    if (W.signals.count(token) == 0) return;
+    W.setSignals.insert(token);
+    W.signalledAt.emplace(token, resumedAt_ ? *resumedAt_ : W.clock);
   }
-  std::optional<unsigned long> RunAndWait(const std::string& program, const std::string& parameters,
-                                          const std::string& folder) override {
+  // A child runs to its end at once, unless it hangs: then it stays running until it is ended. Its
+  // start-up is judged afterwards by the clock: a signal set later than the time given counts as
+  // none, as its parent would have stopped waiting for it by then. Until the child's end this process
+  // acts at the moment its wait for the start-up ended (for its own signal), whatever the child did
+  // afterwards.
+  bool StartChild(const std::string& program, const std::string& parameters, const std::string& folder) override {
     if (W.killBeforeStartingChild.count(Id) != 0) throw Killed{};
     W.starts.push_back(program + " | " + parameters + " | " + folder);
-    if (!W.Has(program) || W.failingStarts.count(program) != 0) return std::nullopt;
-    return W.Run(program, ReadArguments(parameters));
+    if (!W.Has(program) || W.failingStarts.count(program) != 0) return false;
+    const std::vector<std::string> arguments = ReadArguments(parameters);
+    child_ = Child{};
+    child_->program = program;
+    child_->startedAt = W.clock;
+    if (W.hangsAtStart(Process{W.Bytes(program), arguments})) {
+      child_->hungId = W.nextId++;
+      W.running[child_->hungId] = program;
+    } else {
+      child_->code = W.Run(program, arguments);
+    }
+    return true;
+  }
+  TStartUp WaitForStartUp(const std::string& token, unsigned long milliseconds) override {
+    if (child_->hungId != 0) {
+      W.clock += milliseconds;
+      return TStartUp::TimedOut;
+    }
+    const auto signalled = W.signalledAt.find(token);
+    if (signalled == W.signalledAt.end()) return TStartUp::Ended;
+    if (signalled->second - child_->startedAt > milliseconds) {
+      resumedAt_ = child_->startedAt + milliseconds;
+      return TStartUp::TimedOut;
+    }
+    resumedAt_ = signalled->second;
+    return TStartUp::Done;
+  }
+  void EndChild() override {
+    if (child_->hungId == 0) return;
+    W.running.erase(child_->hungId);
+    W.endedByParent.push_back(child_->program);
+    child_->hungId = 0;
+    child_->code = EndedByParentCode;
+  }
+  unsigned long WaitForChildEnd() override {
+    EXPECT_EQ(child_->hungId, 0) << "waited for a hung child that nobody ended";
+    const unsigned long code = child_->code;
+    child_.reset();
+    resumedAt_.reset();
+    return code;
   }
   void Sleep(unsigned long milliseconds) override { W.clock += milliseconds; }
   bool ClaimSwap(const std::string& name) override {
@@ -195,6 +251,14 @@ public:
   }
 
 private:
+  // The child this process started last.
+  struct Child {
+    std::string program;
+    int hungId = 0;  // running, hung
+    unsigned long startedAt = 0;
+    unsigned long code = 0;
+  };
+
   void Change() {
     const auto it = W.killBeforeChange.find(Id);
     if (it != W.killBeforeChange.end() && --it->second == 0) throw Killed{};
@@ -204,6 +268,8 @@ private:
   int Id;
   std::string Own;
   std::vector<std::string> Args;
+  std::optional<Child> child_;
+  std::optional<unsigned long> resumedAt_;
 };
 
 unsigned long Workstation::Run(const std::string& program, const std::vector<std::string>& arguments) {
@@ -351,6 +417,167 @@ TEST_F(LiveUpdateTest, ANewVersionThatFailsIsSetAsideAndTheOldProgramGoesOn) {
     (void)f.Run(Exe, {});
     EXPECT_EQ(f.Bytes(Exe), fixed);
   }
+}
+
+// A new version that hangs before its start-up step, as the swap copy or as the new program: its
+// parent ends it once its time is up and it counts as failed, exactly like one that crashed.
+TEST_F(LiveUpdateTest, ANewVersionThatHangsIsEndedAtItsDeadlineAndSetAside) {
+  const std::string Ini = "C:\\Kvela\\KvelaClient.ini";
+  struct Case {
+    const char* name;
+    bool asSwapCopy;
+    std::string ini;  // empty: no configuration beside the program
+    unsigned long waited;
+    std::string hung;  // the program its parent ended
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> swapped = {"Live Update installed: " + Q(Exe)};
+  const Case cases[] = {
+      {"new program, default time", false, "", 60000, Exe,
+       {swapped[0], "Live Update refused: " + Q(Exe) + " did not start up within 60 seconds",
+        "Live Update set aside: " + Q(Exe) + " as " + Q(Bad), "Live Update failed, old program put back: " + Q(Exe)}},
+      {"new program, configured time", false, "[liveupdate]\r\nreadytimeout=5\r\n", 5000, Exe,
+       {swapped[0], "Live Update refused: " + Q(Exe) + " did not start up within 5 seconds",
+        "Live Update set aside: " + Q(Exe) + " as " + Q(Bad), "Live Update failed, old program put back: " + Q(Exe)}},
+      // The swap copy may wait 20 seconds for a held program file before it starts the new program.
+      {"swap copy, default time", true, "", 90000, Doit,
+       {"Live Update refused: " + Q(Doit) + " did not start up within 90 seconds",
+        "Live Update set aside: " + Q(Doit) + " as " + Q(Bad)}},
+      {"swap copy, configured time", true, "[liveupdate]\r\nreadytimeout=5\r\n", 35000, Doit,
+       {"Live Update refused: " + Q(Doit) + " did not start up within 35 seconds",
+        "Live Update set aside: " + Q(Doit) + " as " + Q(Bad)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workstation f;
+    f.store.Files[Exe] = Old;
+    f.store.Files[Upd] = New;
+    if (!c.ini.empty()) f.store.Files[Ini] = c.ini;
+    const bool asSwapCopy = c.asSwapCopy;
+    f.hangsAtStart = [asSwapCopy](const Process& p) { return p.image == New && p.Has("/afterliveupdate") != asSwapCopy; };
+    f.entrySequenceCode = 1;
+    EXPECT_EQ(f.Run(Exe, {"/useerrorlevel"}), 1u) << "the old program's own decision";
+    EXPECT_EQ(f.wentOn, std::vector<std::string>{Old + " | /useerrorlevel"});
+    EXPECT_EQ(f.endedByParent, std::vector<std::string>{c.hung});
+    EXPECT_EQ(f.clock, c.waited);
+    EXPECT_TRUE(f.running.empty()) << "nothing of the new version still runs";
+    EXPECT_EQ(f.Bytes(Exe), Old);
+    EXPECT_EQ(f.Bytes(Bad), New);
+    EXPECT_FALSE(f.Has(Aside));
+    EXPECT_FALSE(f.Has(Doit));
+    EXPECT_EQ(f.LogTexts(), Stamped(c.log));
+
+    // The set-aside version is never started again.
+    const size_t starts = f.starts.size();
+    EXPECT_EQ(f.Run(Exe, {}), 1u);
+    EXPECT_EQ(f.starts.size(), starts);
+  }
+}
+
+// The swap copy has started up once the new program has: the old program, which gives it only a
+// minute or so, learns it while the new program still runs (a first copy of the ERP, a dialog that
+// waits for the user), not when it ends.
+TEST_F(LiveUpdateTest, TheSwapCopyStartsUpWithTheNewProgramNotAtItsEnd) {
+  w.store.Files[Upd] = New;
+  // The new program's run takes two hours.
+  w.endsInEntrySequence = [this](const Process& p) {
+    if (p.Has("/afterliveupdate")) w.clock += 2 * 3600 * 1000;
+    return std::optional<unsigned long>();
+  };
+  EXPECT_EQ(w.Run(Exe, {}), 0u);
+  EXPECT_EQ(w.signalledAt, (std::map<std::string, unsigned long>{{"S1", 0}, {"S2", 0}}));
+  EXPECT_EQ(w.Bytes(Exe), New);
+  EXPECT_EQ(w.LogTexts(), Stamped({"Live Update installed: " + Q(Exe)}));
+}
+
+// Whenever the previous program stood as UPD_OLD, a program file stands after the start: a scanner
+// or a backup that holds the previous program just when it is to be put back (as the failed new
+// version is set aside, or as the old program repairs a swap copy killed between its renames) is
+// waited for, and each wait is logged.
+TEST_F(LiveUpdateTest, APreviousProgramHeldWhenItIsPutBackIsWaitedFor) {
+  const auto holdAsideAfter = [](std::string from, std::string to) {
+    return [from, to](Workstation& f, const std::string& renamedFrom, const std::string& renamedTo) {
+      if (renamedFrom == from && renamedTo == to) f.heldUntil[Aside] = f.clock + 3000;
+    };
+  };
+  const std::string waits = "Live Update waits to put back, file in use: " + Q(Aside);
+  const std::string refusedSwap =
+      "Live Update refused: " + Q(Doit) + " ended with exit code 1 before its start-up was done";
+  struct Case {
+    const char* name;
+    std::function<void(Workstation&)> fault;
+    unsigned long waited;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"new program crashes at once",
+       [&](Workstation& f) {
+         f.endsAtStart = [](const Process& p) {
+           return p.Has("/afterliveupdate") ? std::optional<unsigned long>(CrashCode) : std::nullopt;
+         };
+         f.afterRename = holdAsideAfter(Exe, Bad);
+       },
+       3000,
+       {"Live Update installed: " + Q(Exe),
+        "Live Update refused: " + Q(Exe) + " ended with exit code 0xC0000005 before its start-up was done",
+        "Live Update set aside: " + Q(Exe) + " as " + Q(Bad), waits,
+        "Live Update failed, old program put back: " + Q(Exe)}},
+      {"new program hangs",
+       [&](Workstation& f) {
+         f.hangsAtStart = [](const Process& p) { return p.Has("/afterliveupdate"); };
+         f.afterRename = holdAsideAfter(Exe, Bad);
+       },
+       63000,
+       {"Live Update installed: " + Q(Exe), "Live Update refused: " + Q(Exe) + " did not start up within 60 seconds",
+        "Live Update set aside: " + Q(Exe) + " as " + Q(Bad), waits,
+        "Live Update failed, old program put back: " + Q(Exe)}},
+      {"swap copy killed between its renames",
+       [&](Workstation& f) {
+         f.killBeforeChange[2] = 2;
+         f.afterRename = holdAsideAfter(Exe, Aside);
+       },
+       3000,
+       {refusedSwap, "Live Update set aside: " + Q(Doit) + " as " + Q(Bad), waits,
+        "Live Update repaired the missing program file: " + Q(Aside) + " renamed to " + Q(Exe)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workstation f;
+    f.store.Files[Exe] = Old;
+    f.store.Files[Upd] = New;
+    c.fault(f);
+    f.entrySequenceCode = 2;
+    EXPECT_EQ(f.Run(Exe, {"/useerrorlevel"}), 2u) << "the old program's own decision";
+    EXPECT_EQ(f.Bytes(Exe), Old);
+    EXPECT_EQ(f.Names(), (std::set<std::string>{Exe, Bad, Log}));
+    EXPECT_EQ(f.clock, c.waited);
+    EXPECT_EQ(f.LogTexts(), Stamped(c.log));
+  }
+}
+
+// Held for longer than anyone waits, the previous program stays as UPD_OLD, as after a power cut
+// between the renames (the batch file's fourth line puts it back): the start still ends, and the log
+// says what is left.
+TEST_F(LiveUpdateTest, APreviousProgramHeldBeyondTheWaitsDoesNotHoldUpTheStart) {
+  w.store.Files[Upd] = New;
+  w.endsAtStart = [](const Process& p) {
+    return p.Has("/afterliveupdate") ? std::optional<unsigned long>(CrashCode) : std::nullopt;
+  };
+  w.afterRename = [](Workstation& f, const std::string& from, const std::string& to) {
+    if (from == Exe && to == Bad) f.heldUntil[Aside] = 1000000;
+  };
+  EXPECT_EQ(w.Run(Exe, {"/useerrorlevel"}), 0u);
+  EXPECT_EQ(w.wentOn, std::vector<std::string>{Old + " | /useerrorlevel"});
+  EXPECT_EQ(w.clock, 57000u) << "the put-back and each process's repair, 20 attempts each";
+  EXPECT_EQ(w.Names(), (std::set<std::string>{Aside, Bad, Log}));
+  const std::string waits = "Live Update waits to put back, file in use: " + Q(Aside);
+  EXPECT_EQ(w.LogTexts(),
+            Stamped({"Live Update installed: " + Q(Exe),
+                     "Live Update refused: " + Q(Exe) + " ended with exit code 0xC0000005 before its start-up was done",
+                     "Live Update set aside: " + Q(Exe) + " as " + Q(Bad), waits,
+                     "Live Update failed, cannot rename: " + Q(Aside) + " <> " + Q(Exe), waits,
+                     "Live Update failed, no program file: " + Q(Exe), waits,
+                     "Live Update failed, no program file: " + Q(Exe)}));
 }
 
 TEST_F(LiveUpdateTest, OnlyAWholeProgramThatNobodyWritesIsTaken) {
@@ -647,11 +874,11 @@ TEST_F(LiveUpdateTest, AnErrorIsLoggedAndTheProgramGoesOn) {
     TFileStep RemoveFile(const std::string&) override { return TFileStep::Refused; }
     void ClearReadOnly(const std::string&) override {}
     std::string CreateReadySignal() override { return {}; }
-    bool ReadySignalled(const std::string&) override { return false; }
     void SignalReady(const std::string& token) override { signalled += token; }
-    std::optional<unsigned long> RunAndWait(const std::string&, const std::string&, const std::string&) override {
-      return std::nullopt;
-    }
+    bool StartChild(const std::string&, const std::string&, const std::string&) override { return false; }
+    TStartUp WaitForStartUp(const std::string&, unsigned long) override { return TStartUp::Ended; }
+    void EndChild() override {}
+    unsigned long WaitForChildEnd() override { return 1; }
     void Sleep(unsigned long) override {}
     bool ClaimSwap(const std::string&) override { return true; }
     std::string signalled;

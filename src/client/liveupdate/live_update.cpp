@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 #include "client/liveupdate/live_update_files.h"
+#include "client/liveupdate/ready_timeout.h"
+#include "client/start/client_ini_layout.h"
 #include "client/start/update_log.h"
 #include "paths/paths.h"
 #include "process/process_command_line.h"
@@ -48,6 +51,12 @@ std::string Refused(const std::string& path, unsigned long exitCode, bool starte
   return "Live Update refused: " + Quoted(path) + " ended with exit code " + ExitCodeText(exitCode) +
          (startedUp ? "" : " before its start-up was done");
 }
+std::string NoStartUp(const std::string& path, unsigned long seconds) {
+  return "Live Update refused: " + Quoted(path) + " did not start up within " + std::to_string(seconds) + " seconds";
+}
+std::string PutBackWaits(const std::string& path) {
+  return "Live Update waits to put back, file in use: " + Quoted(path);
+}
 std::string SetAside(const std::string& path, const std::string& rejected) {
   return "Live Update set aside: " + Quoted(path) + " as " + Quoted(rejected);
 }
@@ -72,7 +81,8 @@ namespace msg = live_update_log;
 struct TChildEnd {
   enum TKind { NotStarted, Proved, Failed } Kind = NotStarted;
   unsigned long Code = 0;
-  bool StartedUp = false;  // it set its signal
+  bool StartedUp = false;    // it set its signal
+  unsigned long Hung = 0;    // it did not set it within these seconds and was ended; 0 otherwise
 };
 
 // The codes with which a process of the hand-over may end: the program's own (start locally, from
@@ -108,6 +118,9 @@ public:
 
   void RemovePreviousProgram() {
     if (IsSwapCopy() || AfterLiveUpdate || !P.FileExists(Files.OldProgram)) return;
+    // A hand-over that could not put the previous program back leaves it as the only program: the
+    // batch file's next start renames it into place.
+    if (!P.FileExists(Files.Program)) return;
     P.ClearReadOnly(Files.OldProgram);
     if (P.RemoveFile(Files.OldProgram) == TFileStep::Done) {
       Log(msg::RemovedOld(Files.OldProgram));
@@ -129,18 +142,12 @@ private:
       return LiveUpdatePendingCode;
     }
     bool movedAside = false;
-    for (int attempt = 1; P.FileExists(Files.Program); ++attempt) {
-      const TFileStep step = Replace(Files.Program, Files.OldProgram);
-      if (step == TFileStep::Done) {
-        movedAside = true;
-        break;
-      }
-      // Only a file that someone holds open is worth the wait; a refusal stays a refusal.
-      if (step == TFileStep::Refused || attempt == LiveUpdateAttempts) {
+    if (P.FileExists(Files.Program)) {
+      if (WhileHeld([this] { return Replace(Files.Program, Files.OldProgram); }) != TFileStep::Done) {
         Log(msg::Postponed(Files.Program));
         return LiveUpdatePendingCode;
       }
-      P.Sleep(LiveUpdateAttemptDelayMs);
+      movedAside = true;
     }
     // From here to the next rename the program name stands for no file. A process that dies in
     // between is repaired by the one that waits for it; should the whole machine go down, the
@@ -171,10 +178,10 @@ private:
       EnsureProgramFile();
       return LiveUpdatePendingCode;
     }
-    // The new program crashed or was not this program: it goes aside for good and the previous one
-    // back, so that the old program, which waits for this one, goes on with the ERP. Without a
+    // The new program crashed, hung or was not this program: it goes aside for good and the previous
+    // one back, so that the old program, which waits for this one, goes on with the ERP. Without a
     // previous program the new one stays: a program file that fails is no worse than none.
-    Log(msg::Refused(Files.Program, end.Code, end.StartedUp));
+    LogRefused(Files.Program, end);
     if (movedAside && SetAside(Files.Program)) PutBack();
     EnsureProgramFile();
     return LiveUpdatePendingCode;
@@ -212,7 +219,7 @@ private:
         EnsureProgramFile();
         return end.Code;
       case TChildEnd::Failed:
-        Log(msg::Refused(Files.SwapCopy, end.Code, end.StartedUp));
+        LogRefused(Files.SwapCopy, end);
         SetAsideAfterFailedSwap();
         break;
     }
@@ -220,7 +227,8 @@ private:
     return std::nullopt;
   }
 
-  // Starts a child of the hand-over with a signal of its own and waits for its end.
+  // Starts a child of the hand-over with a signal of its own and waits for its end. A child that
+  // has not started up within its time hangs: it is ended and has failed.
   TChildEnd RunChild(const std::string& program, bool newProgram) {
     TChildEnd end;
     const std::string token = P.CreateReadySignal();
@@ -228,12 +236,38 @@ private:
     if (token.empty()) return end;
     const std::string parameters =
         newProgram ? NewProgramParameters(token, PassedOn) : SwapCopyParameters(token, PassedOn);
-    const std::optional<unsigned long> code = P.RunAndWait(program, parameters, Folder);
-    if (!code) return end;
-    end.Code = *code;
-    end.StartedUp = P.ReadySignalled(token);
-    end.Kind = end.StartedUp && IsHandOverCode(*code) ? TChildEnd::Proved : TChildEnd::Failed;
+    const unsigned long readySeconds = ReadyTimeoutSeconds(P.Files(), ChangeExt(Own, ClientIni::Extension));
+    const unsigned long seconds = newProgram ? readySeconds : SwapCopyReadyTimeoutSeconds(readySeconds);
+    if (!P.StartChild(program, parameters, Folder)) return end;
+    const TStartUp startUp = P.WaitForStartUp(token, seconds * 1000);
+    // This process's own start-up step ends with its child's, whichever way that went: a swap copy
+    // lets the old program know now, not when the new program ends, which may be hours later.
+    SignalParent();
+    if (startUp == TStartUp::TimedOut) {
+      P.EndChild();
+      end.Hung = seconds;
+    }
+    end.Code = P.WaitForChildEnd();
+    end.StartedUp = startUp == TStartUp::Done;
+    end.Kind = end.StartedUp && IsHandOverCode(end.Code) ? TChildEnd::Proved : TChildEnd::Failed;
     return end;
+  }
+
+  void LogRefused(const std::string& path, const TChildEnd& end) {
+    Log(end.Hung != 0 ? msg::NoStartUp(path, end.Hung) : msg::Refused(path, end.Code, end.StartedUp));
+  }
+
+  // Runs a file step again, a second apart, while someone holds the file open, LiveUpdateAttempts
+  // times at most; a refusal ends it at once. `held` runs once, at the first attempt that found the
+  // file held.
+  template <class Step>
+  TFileStep WhileHeld(Step&& step, const std::function<void()>& held = nullptr) {
+    for (int attempt = 1;; ++attempt) {
+      const TFileStep result = step();
+      if (result != TFileStep::Busy || attempt == LiveUpdateAttempts) return result;
+      if (attempt == 1 && held) held();
+      P.Sleep(LiveUpdateAttemptDelayMs);
+    }
   }
 
   // The swap copy failed somewhere on its way: the new version is the swap copy file until its
@@ -249,22 +283,20 @@ private:
   // Renames a failed new version to the rejected name, replacing an older one; it is never taken
   // again. Waits for someone who holds it open, as for the program file.
   bool SetAside(const std::string& path) {
-    for (int attempt = 1;; ++attempt) {
-      const TFileStep step = Replace(path, Files.Rejected);
-      if (step == TFileStep::Done) {
-        Log(msg::SetAside(path, Files.Rejected));
-        return true;
-      }
-      if (step == TFileStep::Refused || attempt == LiveUpdateAttempts) {
-        Log(msg::NotRenamed(path, Files.Rejected));
-        return false;
-      }
-      P.Sleep(LiveUpdateAttemptDelayMs);
+    if (WhileHeld([&] { return Replace(path, Files.Rejected); }) == TFileStep::Done) {
+      Log(msg::SetAside(path, Files.Rejected));
+      return true;
     }
+    Log(msg::NotRenamed(path, Files.Rejected));
+    return false;
   }
 
+  // The previous program back under the program's name. A scanner or a backup that holds it just
+  // then is waited for: giving up leaves no program file until the next start through the batch file.
   void PutBack() {
-    if (P.RenameFile(Files.OldProgram, Files.Program, false) == TFileStep::Done) {
+    const TFileStep step = WhileHeld([this] { return P.RenameFile(Files.OldProgram, Files.Program, false); },
+                                     [this] { Log(msg::PutBackWaits(Files.OldProgram)); });
+    if (step == TFileStep::Done) {
       Log(msg::RestoredOld(Files.Program));
     } else {
       Log(msg::NotRenamed(Files.OldProgram, Files.Program));
@@ -273,14 +305,23 @@ private:
 
   // After a child of the hand-over has ended the program name must stand for a program: a child
   // that died between its two renames left it empty. The previous program comes back, or else the
-  // swap copy when it is whole.
+  // swap copy when it is whole; one that someone holds open is waited for as at the put-back (it
+  // cannot even be read then).
   void EnsureProgramFile() {
     if (P.FileExists(Files.Program)) return;
     for (const std::string& from : {Files.OldProgram, Files.SwapCopy}) {
-      TProgramImage image = TProgramImage::NotAProgram;
-      if (!P.FileExists(from) || P.CheckProgram(from, image) != TReadResult::Ok || image != TProgramImage::Complete)
-        continue;
-      if (P.RenameFile(from, Files.Program, false) == TFileStep::Done) {
+      if (!P.FileExists(from)) continue;
+      const auto repair = [&] {
+        TProgramImage image = TProgramImage::NotAProgram;
+        switch (P.CheckProgram(from, image)) {
+          case TReadResult::Ok: break;
+          case TReadResult::Missing: return TFileStep::Refused;
+          case TReadResult::Failed: return TFileStep::Busy;
+        }
+        if (image != TProgramImage::Complete) return TFileStep::Refused;
+        return P.RenameFile(from, Files.Program, false);
+      };
+      if (WhileHeld(repair, [&] { Log(msg::PutBackWaits(from)); }) == TFileStep::Done) {
         Log(msg::Repaired(from, Files.Program));
         return;
       }

@@ -7,10 +7,11 @@
 // batch file waiting for the old program learns the new program's decision.
 //
 // A hand-over that did not happen is a failed one: each child sets a signal for the process that
-// started it once its own start-up step is done, and a child that ends without it, or with a code
-// that is not one of the program's, has failed. Its parent then sets the new version aside as
-// "<name>.UPD_BAD" (never taken again), puts the previous program back and goes on itself. The
-// previous program stays beside the new one until a later start of the new one has ended normally.
+// started it once its own start-up step is done, and a child that ends without it, does not set it
+// in time (it is ended then), or ends with a code that is not one of the program's, has failed. Its
+// parent then sets the new version aside as "<name>.UPD_BAD" (never taken again), puts the previous
+// program back and goes on itself. The previous program stays beside the new one until a later start
+// of the new one has ended normally.
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@ enum class TFileStep {
   Done,
   Busy,     // someone holds the file open without letting it go (a sharing violation): worth a wait
   Refused,  // final: access denied to a file that is not in use, a missing file, anything else
+};
+
+// How the start-up step of a started child came out.
+enum class TStartUp {
+  Done,      // it set its signal
+  Ended,     // it ended without setting it
+  TimedOut,  // it did neither within the time it was given
 };
 
 // What the hand-over needs from the machine. The Win32 implementation is TWinLiveUpdatePlatform;
@@ -50,14 +58,17 @@ public:
   virtual void ClearReadOnly(const std::string& path) = 0;
   // A new signal for one child of the hand-over: its token, empty when none could be made.
   virtual std::string CreateReadySignal() = 0;
-  // True when the signal of this token has been set.
-  virtual bool ReadySignalled(const std::string& token) = 0;
   // Sets the signal that the process which started this one created under this token.
   virtual void SignalReady(const std::string& token) = 0;
-  // Starts the program in the folder, shown normally, and waits for its end; its exit code, or
-  // nothing when it could not be started.
-  virtual std::optional<unsigned long> RunAndWait(const std::string& program, const std::string& parameters,
-                                                  const std::string& folder) = 0;
+  // Starts the program in the folder, shown normally, as this process's child (one at a time);
+  // false when it could not be started.
+  virtual bool StartChild(const std::string& program, const std::string& parameters, const std::string& folder) = 0;
+  // Waits until the child has set the signal of this token or has ended, for this long at most.
+  virtual TStartUp WaitForStartUp(const std::string& token, unsigned long milliseconds) = 0;
+  // Ends the child at once: it hangs.
+  virtual void EndChild() = 0;
+  // Waits without a time limit for the child's end; its exit code.
+  virtual unsigned long WaitForChildEnd() = 0;
   virtual void Sleep(unsigned long milliseconds) = 0;
   // Claims the hand-over of the program file (the name from SwapClaimName) for this process until
   // it ends; false when another process holds it.
@@ -104,6 +115,10 @@ std::string Installed(const std::string& program);
 std::string Undone(const std::string& program);
 // A child that failed: its exit code, and whether it ended before its start-up step was done.
 std::string Refused(const std::string& path, unsigned long exitCode, bool startedUp);
+// A child that did not set its signal within its time and was ended.
+std::string NoStartUp(const std::string& path, unsigned long seconds);
+// A rename that puts a program back under the program's name finds the file held; tried again.
+std::string PutBackWaits(const std::string& path);
 std::string SetAside(const std::string& path, const std::string& rejected);
 std::string Repaired(const std::string& from, const std::string& program);
 std::string NoProgramFile(const std::string& program);

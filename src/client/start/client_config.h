@@ -29,7 +29,8 @@ struct TClientSetup {
 
 // The configuration file: the state's ClientIniPath, else the program's path with extension "ini";
 // when nothing is there but C:\KvelaClient\KvelaClient.ini exists, that one (remembered in
-// ClientIniPath).
+// ClientIniPath) if no user but its owner may write it; a refusal is logged and remembered in
+// FallbackRefused.
 [[nodiscard]] std::string ConfigFileName(IClientEnvironment& env);
 
 // Reads the configuration and the network folder's marker and skip list, logs each reason for an

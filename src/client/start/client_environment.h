@@ -8,6 +8,7 @@
 #include "client/start/client_state.h"
 #include "text/date_time.h"
 #include "fs/file_store.h"
+#include "fs/write_access.h"
 
 class IClientEnvironment {
 public:
@@ -24,6 +25,9 @@ public:
   virtual TDateTime FileDate(const std::string& path) = 0;
   // The system's message for a platform error code, in the system's 8-bit code page.
   virtual std::string SystemMessage(uint32_t code) = 0;
+  // Who owns the file and whom its access list lets write it, and who runs this program: for a
+  // configuration that another user could have put there first.
+  virtual TWriteAccessFacts WriteAccessFacts(const std::string& path) = 0;
   // Installs the client into its local folder (configuration, program, batch file, shortcuts).
   virtual void InstallClient(const std::string& localDir, const std::string& networkDir,
                              const std::string& appCommand, bool fromDialog) = 0;

@@ -33,6 +33,11 @@ inline constexpr int DefaultWaitSeconds = 300;
 // In the local folder: held open, without sharing, by the start that updates the mirror.
 inline constexpr const char* LockFileName = "KvelaClient.lock";
 
+// The live update of the program file.
+inline constexpr const char* LiveUpdateSection = "liveupdate";
+// Seconds each program the hand-over starts has for its start-up step (see ready_timeout.h).
+inline constexpr const char* ReadyTimeoutKey = "readytimeout";
+
 // The configuration is the program's own path with this extension; its name in the installed
 // client's folder; and the place looked at when the program's own configuration is missing.
 inline constexpr const char* Extension = "ini";

@@ -16,6 +16,10 @@ struct TClientState {
   // set by the fallback of ConfigFileName and by the installation.
   std::string ClientIniPath;
 
+  // Set by ConfigFileName when the fallback configuration was refused (others may write it): it is
+  // neither used nor looked at again in this process, and its refusal is logged once.
+  bool FallbackRefused = false;
+
   // Set by the installation when the setup dialog installed the client into another folder than the
   // running program's; the launchers and ReportNotConfigured then start and show nothing.
   bool InstalledElsewhere = false;

@@ -91,6 +91,7 @@ public:
   bool FileExists(const std::string& path) override { return real_.FileExists(path); }
   TDateTime FileDate(const std::string& path) override { return real_.FileDate(path); }
   std::string SystemMessage(uint32_t code) override { return real_.SystemMessage(code); }
+  TWriteAccessFacts WriteAccessFacts(const std::string& path) override { return real_.WriteAccessFacts(path); }
   void InstallClient(const std::string&, const std::string&, const std::string&, bool) override {
     ADD_FAILURE() << "the run installed the client";
   }

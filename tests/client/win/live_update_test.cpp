@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/liveupdate/live_update.h"
@@ -244,6 +245,12 @@ protected:
   }
 
   std::wstring File(const wchar_t* extension) const { return local_ + L"\\KvelaClient." + extension; }
+  // The hand-over's time for a start-up step, short so that a test of a hung version stays fast.
+  void SetReadyTimeout(int seconds) {
+    const std::string ini = ReadFileBytes(local_ + L"\\KvelaClient.ini").value_or("");
+    ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.ini",
+                               ini + "[liveupdate]\r\nreadytimeout=" + std::to_string(seconds) + "\r\n"));
+  }
   void PutUpdate(const std::string& bytes) { ASSERT_TRUE(WriteFileBytes(File(L"~~UPD~~"), bytes)); }
 
   RunningProcess Start(std::vector<std::wstring> arguments) {
@@ -474,6 +481,70 @@ TEST_F(LiveUpdateRunTest, ANewVersionThatFailsIsSetAsideAndTheOldProgramDecides)
     ASSERT_TRUE(DeleteTree(File(L"UPD_BAD")));
     ASSERT_TRUE(DeleteTree(File(L"log")));
   }
+}
+
+// A new version that hangs before its start-up step: the swap copy ends it once the configured time
+// is up, sets it aside and puts the previous program back; the old program decides, and nothing of
+// the new version is left running.
+TEST_F(LiveUpdateRunTest, ANewVersionThatHangsIsEndedAtItsDeadlineAndSetAside) {
+  const std::string failing = ReadFileBytes(WindowsPathFromHost(KVELA_FAILING_VERSION_EXE)).value_or("");
+  ASSERT_FALSE(failing.empty());
+  SetReadyTimeout(3);
+  PutUpdate(failing);
+  {
+    const ScopedEnvironment failAt(L"KVELA_TEST_FAIL", L"hang");
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  }
+  EXPECT_TRUE(WaitUntil([] { return ProcessesNamed(L"KvelaClient.exe").empty(); }, std::chrono::seconds(10)))
+      << "the hung version still runs";
+  const std::string exe = "\"" + Ansi(exe_) + "\"";
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Live Update installed: " + exe,
+                                             "Live Update refused: " + exe + " did not start up within 3 seconds",
+                                             "Live Update set aside: " + exe + " as \"" + Ansi(File(L"UPD_BAD")) + "\"",
+                                             "Live Update failed, old program put back: " + exe}));
+  EXPECT_TRUE(ReadFileBytes(File(L"UPD_BAD")).value_or("") == failing) << "set aside";
+  EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"UPD_BAD"});
+  ExpectWorkingProgram("old");
+}
+
+// A scanner that holds the previous program just when the swap copy puts it back: the swap copy
+// waits (and logs it) until the scanner lets go, and the previous program stands in place.
+TEST_F(LiveUpdateRunTest, APreviousProgramHeldAtItsPutBackIsWaitedFor) {
+  const std::string failing = ReadFileBytes(WindowsPathFromHost(KVELA_FAILING_VERSION_EXE)).value_or("");
+  ASSERT_FALSE(failing.empty());
+  SetReadyTimeout(3);
+  PutUpdate(failing);
+  const std::wstring aside = File(L"UPD_OLD");
+  const std::string waits = "Live Update waits to put back, file in use: \"" + Ansi(aside) + "\"";
+  bool held = false, logged = false;
+  // Opens the previous program as soon as the swap copy has renamed it aside (the new version then
+  // hangs for its three seconds) and lets it go once the log shows that the put-back found it held.
+  std::thread scanner([&] {
+    if (!WaitUntil([&] { return Exists(aside); }, std::chrono::seconds(30), std::chrono::milliseconds(5))) return;
+    const TKernelHandle handle = OpenWithoutSharing(aside);
+    held = handle.valid();
+    if (!held) return;
+    logged = WaitUntil(
+        [&] {
+          const std::vector<std::string> log = Log();
+          return std::find(log.begin(), log.end(), waits) != log.end();
+        },
+        std::chrono::seconds(60));
+  });
+  {
+    const ScopedEnvironment failAt(L"KVELA_TEST_FAIL", L"hang");
+    EXPECT_EQ(Run({L"/useerrorlevel"}), 0);
+  }
+  scanner.join();
+  ASSERT_TRUE(held) << "the previous program could not be held";
+  EXPECT_TRUE(logged);
+  const std::string exe = "\"" + Ansi(exe_) + "\"";
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Live Update installed: " + exe,
+                                             "Live Update refused: " + exe + " did not start up within 3 seconds",
+                                             "Live Update set aside: " + exe + " as \"" + Ansi(File(L"UPD_BAD")) + "\"",
+                                             waits, "Live Update failed, old program put back: " + exe}));
+  EXPECT_EQ(SwapFiles(), std::vector<std::wstring>{L"UPD_BAD"});
+  ExpectWorkingProgram("old");
 }
 
 // The swap copy killed in the one moment when no file has the program's name: the old program,

@@ -13,6 +13,7 @@
 #include "process/win/process_facts.h"
 #include "process/win/program_file.h"
 #include "process/win/run_and_wait.h"
+#include "process/win/start_process.h"
 
 namespace {
 
@@ -74,19 +75,41 @@ std::string TWinLiveUpdatePlatform::CreateReadySignal() {
   return readyToken_;
 }
 
-bool TWinLiveUpdatePlatform::ReadySignalled(const std::string& token) {
-  return token == readyToken_ && ready_.valid() && WaitForSingleObject(ready_.get(), 0) == WAIT_OBJECT_0;
-}
-
 void TWinLiveUpdatePlatform::SignalReady(const std::string& token) {
   const TKernelHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, ReadySignalName(token).c_str()));
   if (event.valid()) (void)SetEvent(event.get());
 }
 
-std::optional<unsigned long> TWinLiveUpdatePlatform::RunAndWait(const std::string& program,
-                                                                const std::string& parameters,
-                                                                const std::string& folder) {
-  return RunAndWaitForExitCode(program, parameters, folder);
+bool TWinLiveUpdatePlatform::StartChild(const std::string& program, const std::string& parameters,
+                                        const std::string& folder) {
+  child_ = StartProgram(program, parameters, folder, TStartWindow{});
+  return child_.has_value();
+}
+
+TStartUp TWinLiveUpdatePlatform::WaitForStartUp(const std::string& token, unsigned long milliseconds) {
+  if (!child_) return TStartUp::Ended;
+  const HANDLE process = child_->Process.get();
+  if (token != readyToken_ || !ready_.valid())
+    return WaitForSingleObject(process, milliseconds) == WAIT_TIMEOUT ? TStartUp::TimedOut : TStartUp::Ended;
+  // The signal first: a child that set it and ended at once has started up all the same.
+  const HANDLE objects[2] = {ready_.get(), process};
+  switch (WaitForMultipleObjects(2, objects, FALSE, milliseconds)) {
+    case WAIT_OBJECT_0: return TStartUp::Done;
+    case WAIT_TIMEOUT: return TStartUp::TimedOut;
+    default: return TStartUp::Ended;  // ended, or the wait failed (then the end's wait reads no code either)
+  }
+}
+
+void TWinLiveUpdatePlatform::EndChild() {
+  // Our own child: nobody else's process is ended.
+  if (child_) (void)TerminateProcess(child_->Process.get(), ERROR_TIMEOUT);
+}
+
+unsigned long TWinLiveUpdatePlatform::WaitForChildEnd() {
+  if (!child_) return 1;
+  const unsigned long code = WaitForExitCode(*child_);
+  child_.reset();
+  return code;
 }
 
 bool TWinLiveUpdatePlatform::ClaimSwap(const std::string& name) {

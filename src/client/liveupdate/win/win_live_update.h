@@ -1,12 +1,14 @@
 #pragma once
 // The live-update hand-over over the Win32 file and process calls.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/liveupdate/live_update.h"
 #include "base/win/handles.h"
 #include "fs/win/win_file_store.h"
+#include "process/win/start_process.h"
 
 class TWinLiveUpdatePlatform final : public ILiveUpdatePlatform {
 public:
@@ -27,10 +29,11 @@ public:
   TFileStep RemoveFile(const std::string& path) override;
   void ClearReadOnly(const std::string& path) override;
   std::string CreateReadySignal() override;
-  bool ReadySignalled(const std::string& token) override;
   void SignalReady(const std::string& token) override;
-  std::optional<unsigned long> RunAndWait(const std::string& program, const std::string& parameters,
-                                          const std::string& folder) override;
+  bool StartChild(const std::string& program, const std::string& parameters, const std::string& folder) override;
+  TStartUp WaitForStartUp(const std::string& token, unsigned long milliseconds) override;
+  void EndChild() override;
+  unsigned long WaitForChildEnd() override;
   void Sleep(unsigned long milliseconds) override { sleep_(milliseconds); }
   bool ClaimSwap(const std::string& name) override;
 
@@ -42,6 +45,7 @@ private:
   TKernelHandle claim_;  // a mutex held while this process swaps the program file
   TKernelHandle ready_;  // the signal of the child this process started last
   std::string readyToken_;
+  std::optional<TStartedProcess> child_;
   unsigned signals_ = 0;
 };
 

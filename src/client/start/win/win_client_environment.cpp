@@ -2,6 +2,7 @@
 
 #include "client/install/win/install_client.h"
 #include "fs/win/file_facts.h"
+#include "fs/win/write_access_facts.h"
 #include "process/win/process_facts.h"
 #include "text/win/win_system_text.h"
 
@@ -14,6 +15,10 @@ bool TWinClientEnvironment::FileExists(const std::string& path) { return FileExi
 TDateTime TWinClientEnvironment::FileDate(const std::string& path) { return GetFileDate64(path); }
 
 std::string TWinClientEnvironment::SystemMessage(uint32_t code) { return SystemErrorText(code); }
+
+TWriteAccessFacts TWinClientEnvironment::WriteAccessFacts(const std::string& path) {
+  return ReadWriteAccessFacts(path);
+}
 
 void TWinClientEnvironment::InstallClient(const std::string& localDir, const std::string& networkDir,
                                           const std::string& appCommand, bool fromDialog) {

@@ -14,6 +14,7 @@ public:
   bool FileExists(const std::string& path) override;
   TDateTime FileDate(const std::string& path) override;
   std::string SystemMessage(uint32_t code) override;
+  TWriteAccessFacts WriteAccessFacts(const std::string& path) override;
   void InstallClient(const std::string& localDir, const std::string& networkDir, const std::string& appCommand,
                      bool fromDialog) override;
 

@@ -1,6 +1,7 @@
 // A new version of KvelaClient.exe that fails, for the live update's tests: it runs the program's
 // own start-up step over the real files and processes, and fails where KVELA_TEST_FAIL says:
 //   "start"    - started as the new program, it crashes before its start-up step;
+//   "hang"     - started as the new program, it hangs before its start-up step;
 //   "entry"    - it crashes right after its start-up step, where the entry sequence would begin;
 //   "between"  - as the swap copy it is killed between its two renames.
 // The setting reaches every process of the hand-over through the environment.
@@ -48,12 +49,15 @@ public:
   TFileStep RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
   void ClearReadOnly(const std::string& path) override { real_.ClearReadOnly(path); }
   std::string CreateReadySignal() override { return real_.CreateReadySignal(); }
-  bool ReadySignalled(const std::string& token) override { return real_.ReadySignalled(token); }
   void SignalReady(const std::string& token) override { real_.SignalReady(token); }
-  std::optional<unsigned long> RunAndWait(const std::string& program, const std::string& parameters,
-                                          const std::string& folder) override {
-    return real_.RunAndWait(program, parameters, folder);
+  bool StartChild(const std::string& program, const std::string& parameters, const std::string& folder) override {
+    return real_.StartChild(program, parameters, folder);
   }
+  TStartUp WaitForStartUp(const std::string& token, unsigned long milliseconds) override {
+    return real_.WaitForStartUp(token, milliseconds);
+  }
+  void EndChild() override { real_.EndChild(); }
+  unsigned long WaitForChildEnd() override { return real_.WaitForChildEnd(); }
   void Sleep(unsigned long milliseconds) override { real_.Sleep(milliseconds); }
   bool ClaimSwap(const std::string& name) override { return real_.ClaimSwap(name); }
 
@@ -66,7 +70,11 @@ private:
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::wstring failAt = FailAt();
-  if (failAt == L"start" && HasAfterLiveUpdateSwitch(ProgramArguments())) Crash();
+  const bool newProgram = HasAfterLiveUpdateSwitch(ProgramArguments());
+  if (failAt == L"start" && newProgram) Crash();
+  if (failAt == L"hang" && newProgram) {
+    for (;;) Sleep(INFINITE);
+  }
   TFailingPlatform platform(failAt == L"between");
   if (const auto code = LiveUpdateStartup(platform)) return static_cast<int>(*code);
   if (failAt == L"entry") Crash();
