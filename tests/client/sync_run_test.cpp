@@ -1078,9 +1078,9 @@ TEST(SyncRun, TurnThatIsNotMineStartsWithoutScanningOrChanging) {
     int code;
     Log steps;
   } cases[] = {
-      {TSyncRun::TTurn::UpdatedMeanwhile, 0, {"hide", "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}},
-      {TSyncRun::TTurn::FromNetwork, 1, {"hide", "start network N:\\Kvela | KvelaGen.exe /p"}},
-      {TSyncRun::TTurn::Abandoned, 1, {}},
+      {TSyncRun::TTurn::UpdatedMeanwhile, 0, {"phase scan", "hide", "start local C:\\Kvela\\BIN | KvelaGen.exe /p"}},
+      {TSyncRun::TTurn::FromNetwork, 1, {"phase scan", "hide", "start network N:\\Kvela | KvelaGen.exe /p"}},
+      {TSyncRun::TTurn::Abandoned, 1, {"phase scan"}},
   };
   for (const auto& c : cases) {
     World w;

@@ -53,17 +53,6 @@ bool TSyncRun::NetworkFolderHealthy() {
 
 int TSyncRun::RunSynchronisation() {
   ForgetLastRun();
-  if (AwaitTurn) {
-    if (const TTurn turn = AwaitTurn(); turn != TTurn::Mine) return StartWithoutTurn(turn);
-  }
-  MarkStart(services_.Environment.State().Trace, "scanning");
-  // The files a cut-short run wrote may look whole and hold other bytes: they are copied again.
-  unfinishedPlan_ = ReadUnfinishedPlan(services_.Environment);
-  WrittenBefore = unfinishedPlan_ ? TWrittenFiles(*unfinishedPlan_, [this](const std::wstring& path) {
-    return Lister().NameKey(path);
-  })
-                                  : TWrittenFiles();
-
   view_.ShowPhase(TSyncPhase::Scan);
   const std::wstring localBin = services_.Files.WidePath(LocalBinDir());
   const std::wstring network = services_.Files.WidePath(NetworkRoot);
@@ -73,6 +62,18 @@ int TSyncRun::RunSynchronisation() {
                    "Update refused, local folder is a link: " + LogValue(services_.Files.AnsiPath(linked)));
     return RunWithoutMirror();
   }
+  // A mirror that may be changed is changed by one start at a time.
+  if (AwaitTurn) {
+    if (const TTurn turn = AwaitTurn(); turn != TTurn::Mine) return StartWithoutTurn(turn);
+    view_.ShowPhase(TSyncPhase::Scan);
+  }
+  MarkStart(services_.Environment.State().Trace, "scanning");
+  // The files a cut-short run wrote may look whole and hold other bytes: they are copied again.
+  unfinishedPlan_ = ReadUnfinishedPlan(services_.Environment);
+  WrittenBefore = unfinishedPlan_ ? TWrittenFiles(*unfinishedPlan_, [this](const std::wstring& path) {
+    return Lister().NameKey(path);
+  })
+                                  : TWrittenFiles();
   ScanMirror(localBin, network);
   if (!StartAwaited() || stopHandingOut_) return ExitStartNetwork;
   LogNameClashes();

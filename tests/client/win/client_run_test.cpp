@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client_workstation.h"
 #include "fs/win/host_file_tools.h"
 #include "support/wait.h"
 #include "support/win/closed_folder.h"
@@ -25,27 +26,6 @@
 #include "support/win/ui_driver.h"
 
 namespace {
-
-
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) { lines.push_back(text.substr(start)); break; }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// The text after "dd.mm.yyyy hh:mm:ss | ".
-std::vector<std::string> LogTexts(const std::string& log) {
-  std::vector<std::string> texts;
-  for (const std::string& line : Lines(log)) texts.push_back(line.size() > 22 ? line.substr(22) : "<short>" + line);
-  return texts;
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -175,7 +155,7 @@ protected:
   }
   std::string IniText() const { return ReadFileBytes(Ini()).value_or("<missing>"); }
   std::vector<std::string> Log() const {
-    return LogTexts(ReadFileBytes(local_ + L"\\KvelaClient.log").value_or(""));
+    return LogTexts(local_ + L"\\KvelaClient.log");
   }
 
   // The installation's desktop shortcuts live in the shared test prefix: leave it as it was.

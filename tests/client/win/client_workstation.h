@@ -5,10 +5,21 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"
 #include "support/win/scratch_folder.h"
+
+// The text after "dd.mm.yyyy hh:mm:ss | " of each line of the update log at the path.
+inline std::vector<std::string> LogTexts(const std::wstring& path) {
+  std::vector<std::string> texts;
+  const std::string log = ReadFileBytes(path).value_or("");
+  std::size_t start = 0;
+  for (std::size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
+    texts.push_back(end - start > 22 ? log.substr(start + 22, end - start - 22) : "<short>");
+  return texts;
+}
 
 class ClientWorkstationTest : public testing::Test {
 protected:

@@ -18,16 +18,6 @@ const std::wstring FallbackIni = L"C:\\KvelaClient\\KvelaClient.ini";
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The text after "dd.mm.yyyy hh:mm:ss | " of each log line.
-std::vector<std::string> LogTexts(const std::wstring& path) {
-  std::vector<std::string> texts;
-  const std::string log = ReadFileBytes(path).value_or("");
-  size_t start = 0;
-  for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
-    texts.push_back(end - start > 22 ? log.substr(start + 22, end - start - 22) : "<short>");
-  return texts;
-}
-
 // The fallback folder belongs to the test prefix: the test leaves it as it found it.
 class FallbackConfigTest : public ClientWorkstationTest {
 protected:

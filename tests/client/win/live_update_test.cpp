@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "client_workstation.h"
 #include "client/liveupdate/live_update.h"
 #include "client/liveupdate/live_update_files.h"
 #include "client/liveupdate/win/win_live_update.h"
@@ -27,16 +28,6 @@
 #include "text/win/ansi.h"
 
 namespace {
-
-// The text after "dd.mm.yyyy hh:mm:ss | " of each log line.
-std::vector<std::string> LogTexts(const std::wstring& path) {
-  std::vector<std::string> texts;
-  const std::string log = ReadFileBytes(path).value_or("");
-  size_t start = 0;
-  for (size_t end; (end = log.find("\r\n", start)) != std::string::npos; start = end + 2)
-    texts.push_back(end - start > 22 ? log.substr(start + 22, end - start - 22) : "<short>");
-  return texts;
-}
 
 // Which of the two versions a file holds, so that a failure does not print a whole program.
 std::string VersionOf(const std::wstring& path, const std::string& oldBytes, const std::string& newBytes) {
