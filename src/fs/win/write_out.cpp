@@ -1,6 +1,7 @@
 #include "fs/win/write_out.h"
 
 #include "base/win/handles.h"
+#include "base/win/last_error.h"
 #include "paths/long_path.h"
 
 namespace {
@@ -29,11 +30,6 @@ uint32_t StartWriteOut(HANDLE file) noexcept {
     if (flush(file, kFlushFileDataOnly, nullptr, 0, &io) >= 0) return ERROR_SUCCESS;
   }
   return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();
-}
-
-uint32_t LastErrorOr(uint32_t fallback) noexcept {
-  const DWORD error = GetLastError();
-  return error != ERROR_SUCCESS ? error : fallback;
 }
 
 }  // namespace

@@ -9,17 +9,13 @@
 #include "client/mirror/sync_paths.h"
 #include "fs/win/file_facts.h"
 #include "fs/win/file_ops.h"
+#include "base/win/last_error.h"
 #include "fs/win/local_dos_time.h"
 
 namespace {
 
 // The attributes that make the platform refuse to replace a file.
 constexpr DWORD kGuardBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-uint32_t LastErrorOr(uint32_t fallback) noexcept {
-  const DWORD error = GetLastError();
-  return error != ERROR_SUCCESS ? error : fallback;
-}
 
 // The staged copy, removed unless it has been renamed into place.
 class TStagedFile {

@@ -73,7 +73,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const bool newProgram = HasAfterLiveUpdateSwitch(ProgramArguments());
   if (failAt == L"start" && newProgram) Crash();
   if (failAt == L"hang" && newProgram) {
-    for (;;) Sleep(INFINITE);
+    // Hangs until it is ended: it waits on its own process, which never ends by itself.
+    (void)WaitForSingleObject(GetCurrentProcess(), INFINITE);
   }
   TFailingPlatform platform(failAt == L"between");
   if (const auto code = LiveUpdateStartup(platform)) return static_cast<int>(*code);
