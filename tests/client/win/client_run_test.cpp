@@ -757,6 +757,9 @@ TEST_F(ClientRunTest, LinksOnTheShareAndALinkedMirrorChangeNothingThroughThem) {
   }
 }
 
+// How long the test shows that starts waiting for their turn change nothing.
+constexpr std::chrono::milliseconds kTurnWaitQuietPeriod{1500};
+
 // Several starts on one installation at once, all with an update to do: one updates, the others
 // wait for it, decide again and start locally. Nobody spoils another's copies.
 TEST_F(ClientRunTest, StartsOnOneInstallationTakeTurns) {
@@ -790,23 +793,30 @@ TEST_F(ClientRunTest, StartsOnOneInstallationTakeTurns) {
     expectTurnsTaken(3);
   }
   {
-    SCOPED_TRACE("a start during another's copy");
+    SCOPED_TRACE("starts while another start holds the turn");
     ASSERT_TRUE(DeleteTree(local_ + L"\\BIN\\Data"));
     ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.log", ""));
     WriteIni("", "2020-01-01", skipText_);
+    // The test plays a start that is updating: it holds the lock as such a start does.
+    TKernelHandle other(CreateFileW((local_ + L"\\KvelaClient.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(other.valid());
     RunningProcess first = StartProgram({exe_, {L"/useerrorlevel"}, local_});
-    ASSERT_TRUE(first.Started()) << first.StartError();
-    ASSERT_TRUE(WaitUntil([&] { return FolderEntryNames(local_ + L"\\BIN\\Data").size() >= 10; }, std::chrono::seconds(60)));
     RunningProcess second = StartProgram({exe_, {L"/useerrorlevel"}, local_});
+    ASSERT_TRUE(first.Started()) << first.StartError();
     ASSERT_TRUE(second.Started()) << second.StartError();
+    // Both have decided, and they wait: nothing of the mirror changes while the other start holds it.
+    ASSERT_TRUE(WaitUntil([&] { return Log().size() >= 2; }, std::chrono::seconds(30))) << testing::PrintToString(Log());
+    QuietPeriod(kTurnWaitQuietPeriod);
+    EXPECT_FALSE(first.WaitForExit(0));
+    EXPECT_FALSE(second.WaitForExit(0));
+    EXPECT_TRUE(FolderEntryNames(local_ + L"\\BIN\\Data").empty());
+    other.reset();
     ASSERT_TRUE(first.WaitForExit(120000));
     ASSERT_TRUE(second.WaitForExit(120000));
     EXPECT_EQ(first.ExitCode(), std::optional<DWORD>(0));
     EXPECT_EQ(second.ExitCode(), std::optional<DWORD>(0));
-    const std::vector<std::string> log = Log();
-    // The second start found the mark of the first one's run, and waited for it.
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("Unfinished Update: "); }))
-        << testing::PrintToString(log);
-    expectTurnsTaken(2);
+    // Each start's decision, and the one of the start whose turn came first, made anew after its wait.
+    expectTurnsTaken(3);
   }
 }
