@@ -760,17 +760,57 @@ TEST_F(ClientRunTest, LinksOnTheShareAndALinkedMirrorChangeNothingThroughThem) {
 // How long the test shows that starts waiting for their turn change nothing.
 constexpr std::chrono::milliseconds kTurnWaitQuietPeriod{1500};
 
-// Several starts on one installation at once, all with an update to do: one updates, the others
-// wait for it, decide again and start locally. Nobody spoils another's copies.
+// The stand-in ERP's record of its starts: "Program: <its folder>" for each start.
+std::wstring ErpStartsRecord() {
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  return std::wstring(temp) + L"KvelaGen-demo.txt";
+}
+
+std::ptrdiff_t CountOf(const std::string& text, const std::string& part) {
+  std::ptrdiff_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// Waits until every start has ended; a start that shows a message box or a dialog instead fails
+// the test at once, since nobody would be there to answer it.
+void ExpectEndWithoutMessageBox(const std::vector<RunningProcess>& starts) {
+  for (const RunningProcess& start : starts) ASSERT_TRUE(start.Started()) << start.StartError();
+  std::wstring shown;
+  const bool ended = WaitUntil(
+      [&] {
+        for (const RunningProcess& start : starts) {
+          const std::vector<HWND> boxes = FindTopWindows({start.Id(), kDialogClass, std::nullopt});
+          if (!boxes.empty()) {
+            shown = WindowText(boxes.front()) + L": " + MessageBoxText(boxes.front());
+            return true;
+          }
+        }
+        return std::all_of(starts.begin(), starts.end(), [](const RunningProcess& s) { return s.WaitForExit(0); });
+      },
+      std::chrono::seconds(120), std::chrono::milliseconds(50));
+  ASSERT_TRUE(shown.empty()) << "a start showed " << Utf8(shown);
+  ASSERT_TRUE(ended) << "the starts did not end";
+  for (const RunningProcess& start : starts) EXPECT_EQ(start.ExitCode(), std::optional<DWORD>(0));
+}
+
+// Several plain starts on one installation at once, all with an update to do: one updates, the
+// others wait for it, decide again and start the main program locally. Nobody spoils another's
+// copies, and each start starts the main program once.
 TEST_F(ClientRunTest, StartsOnOneInstallationTakeTurns) {
   scratch_.MakeFolder(L"síť\\Kvela\\Data");
   for (int i = 0; i < 300; ++i)
     ASSERT_TRUE(WriteFileBytes(network_ + L"\\Data\\f" + std::to_wstring(i) + L".dat",
                                std::string(16 << 10, static_cast<char>('a' + i % 26))));
-  const auto expectTurnsTaken = [&](std::size_t starts) {
+  // The stand-in ERP, so that the starts of the main program can be counted.
+  ASSERT_TRUE(CopyFileW(WindowsPathFromHost(KVELA_KVELAGEN_EXE).c_str(), (network_ + L"\\KvelaGen.exe").c_str(), FALSE));
+  const std::wstring record = ErpStartsRecord();
+  const std::string localStart = "Program: " + Utf8(local_ + L"\\BIN") + "\r\n";
+  const auto expectTurnsTaken = [&](std::ptrdiff_t decisions, std::ptrdiff_t starts) {
     const std::vector<std::string> log = Log();
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("Daily Update: "); }),
-              static_cast<std::ptrdiff_t>(starts))
+              decisions)
         << testing::PrintToString(log);
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.starts_with("Copy failed"); }))
         << testing::PrintToString(log);
@@ -779,44 +819,52 @@ TEST_F(ClientRunTest, StartsOnOneInstallationTakeTurns) {
     EXPECT_FALSE(Contains(IniText(), "unfinished")) << IniText();
     for (const std::wstring& name : FolderEntryNames(local_ + L"\\BIN\\Data"))
       EXPECT_FALSE(name.starts_with(L"~kvela-copy-")) << Utf8(name);
+    // Each start started the main program from BIN, once; the windows it opened are closed again.
+    std::string started;
+    EXPECT_TRUE(WaitUntil([&] { return CountOf(started = ReadFileBytes(record).value_or(""), "Program: ") >= starts; },
+                          std::chrono::seconds(30), std::chrono::milliseconds(50)))
+        << started;
+    EXPECT_EQ(CountOf(started, "Program: "), starts) << started;
+    EXPECT_EQ(CountOf(started, localStart), starts) << started;
+    for (std::ptrdiff_t i = 0; i < starts; ++i) {
+      const HWND erp = WaitForErpWindow();
+      ASSERT_NE(erp, nullptr);
+      PostMessageW(erp, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(WaitForWindowGone(erp, 10000));
+    }
   };
   {
     SCOPED_TRACE("three starts at once");
+    (void)DeleteTree(record);
     WriteIni("", "2020-01-01", skipText_);
     std::vector<RunningProcess> starts;
-    for (int i = 0; i < 3; ++i) starts.push_back(StartProgram({exe_, {L"/useerrorlevel"}, local_}));
-    for (RunningProcess& start : starts) {
-      ASSERT_TRUE(start.Started()) << start.StartError();
-      ASSERT_TRUE(start.WaitForExit(120000));
-      EXPECT_EQ(start.ExitCode(), std::optional<DWORD>(0));
-    }
-    expectTurnsTaken(3);
+    for (int i = 0; i < 3; ++i) starts.push_back(StartProgram({exe_, {}, local_}));
+    ExpectEndWithoutMessageBox(starts);
+    expectTurnsTaken(3, 3);
   }
   {
     SCOPED_TRACE("starts while another start holds the turn");
     ASSERT_TRUE(DeleteTree(local_ + L"\\BIN\\Data"));
     ASSERT_TRUE(WriteFileBytes(local_ + L"\\KvelaClient.log", ""));
+    (void)DeleteTree(record);
     WriteIni("", "2020-01-01", skipText_);
     // The test plays a start that is updating: it holds the lock as such a start does.
     TKernelHandle other(CreateFileW((local_ + L"\\KvelaClient.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(other.valid());
-    RunningProcess first = StartProgram({exe_, {L"/useerrorlevel"}, local_});
-    RunningProcess second = StartProgram({exe_, {L"/useerrorlevel"}, local_});
-    ASSERT_TRUE(first.Started()) << first.StartError();
-    ASSERT_TRUE(second.Started()) << second.StartError();
+    std::vector<RunningProcess> starts;
+    for (int i = 0; i < 2; ++i) starts.push_back(StartProgram({exe_, {}, local_}));
+    for (const RunningProcess& start : starts) ASSERT_TRUE(start.Started()) << start.StartError();
     // Both have decided, and they wait: nothing of the mirror changes while the other start holds it.
     ASSERT_TRUE(WaitUntil([&] { return Log().size() >= 2; }, std::chrono::seconds(30))) << testing::PrintToString(Log());
     QuietPeriod(kTurnWaitQuietPeriod);
-    EXPECT_FALSE(first.WaitForExit(0));
-    EXPECT_FALSE(second.WaitForExit(0));
+    for (const RunningProcess& start : starts) EXPECT_FALSE(start.WaitForExit(0));
     EXPECT_TRUE(FolderEntryNames(local_ + L"\\BIN\\Data").empty());
+    EXPECT_FALSE(ReadFileBytes(record).has_value()) << "the main program started while the mirror was not ready";
     other.reset();
-    ASSERT_TRUE(first.WaitForExit(120000));
-    ASSERT_TRUE(second.WaitForExit(120000));
-    EXPECT_EQ(first.ExitCode(), std::optional<DWORD>(0));
-    EXPECT_EQ(second.ExitCode(), std::optional<DWORD>(0));
-    // Each start's decision, and the one of the start whose turn came first, made anew after its wait.
-    expectTurnsTaken(3);
+    ExpectEndWithoutMessageBox(starts);
+    // Each start's decision, and the one of the start whose turn came first, made anew after its wait;
+    // the main program started by each of the two.
+    expectTurnsTaken(3, 2);
   }
 }
