@@ -3,7 +3,9 @@
 // were added, look-ups that ignore case the way the platform's do, code page 1250 names, and
 // listings that can be made to fail. It counts the calls, so that tests can see how the scan asks.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -101,6 +103,7 @@ class FakeFolderLister : public IFolderLister {
 public:
   // Creates the folder, and its parents below a drive ("N:"), each listed in its parent.
   void AddFolder(const std::wstring& path, uint32_t time = 0x5A210000, uint32_t attr = faDirectory) {
+    const std::lock_guard lock(mutex_);
     const std::wstring folder = Trimmed(path);
     if (folders_.count(fake_fs::Fold(folder)) > 0) return;
     const std::size_t cut = folder.rfind(L'\\');
@@ -114,6 +117,7 @@ public:
 
   // Creates the file in its folder (created when missing), after the entries already there.
   void AddFile(const std::wstring& path, int64_t size, uint32_t time, uint32_t attr = faArchive) {
+    const std::lock_guard lock(mutex_);
     const std::size_t cut = path.rfind(L'\\');
     AddFolder(path.substr(0, cut));
     folders_[fake_fs::Fold(path.substr(0, cut))].Entries.push_back(
@@ -122,6 +126,7 @@ public:
 
   // The folder's listing returns this code after the first `after` entries ("." and ".." apart).
   void FailListing(const std::wstring& folder, uint32_t code, std::size_t after = 0) {
+    const std::lock_guard lock(mutex_);
     Folder& f = folders_.at(fake_fs::Fold(Trimmed(folder)));
     f.FailCode = code;
     f.FailAfter = after;
@@ -129,6 +134,7 @@ public:
   // The folder is gone (its parent may still list it) and a listing of it fails with the code; with
   // "no more files" it lists "." and ".." and nothing else, as a share that went away may answer.
   void Vanish(const std::wstring& folder, uint32_t code = ListingPathNotFound) {
+    const std::lock_guard lock(mutex_);
     Folder& f = folders_.at(fake_fs::Fold(Trimmed(folder)));
     f.Gone = true;
     f.GoneCode = code;
@@ -146,6 +152,7 @@ public:
   // the target's entries, as a share that follows its links shows them.
   // With `visible` false the listing shows a plain folder: the share follows the link itself.
   void LinkTo(const std::wstring& path, const std::wstring& target, bool visible = true) {
+    const std::lock_guard lock(mutex_);
     if (visible) MakeLink(path);
     links_[fake_fs::Fold(Trimmed(path))] = Trimmed(target);
   }
@@ -154,11 +161,24 @@ public:
     ChangeEntry(path, [&](TSearchRec64& entry) { entry.WriteTime = writeTime; });
   }
   // The folder lists no "." and ".." entries, as a drive root does.
-  void ListsNoDots(const std::wstring& folder) { folders_.at(fake_fs::Fold(Trimmed(folder))).Dots = false; }
+  void ListsNoDots(const std::wstring& folder) {
+    const std::lock_guard lock(mutex_);
+    folders_.at(fake_fs::Fold(Trimmed(folder))).Dots = false;
+  }
+  // An empty tree again, as a new lister starts.
+  void Clear() {
+    const std::lock_guard lock(mutex_);
+    folders_.clear();
+    links_.clear();
+    Listings.clear();
+    LookUps = 0;
+  }
 
   uint32_t ListFolder(const std::wstring& folder, std::vector<TSearchRec64>& entries) override {
+    const std::lock_guard lock(mutex_);
     entries.clear();
     Listings.push_back(folder);
+    if (OnListing) OnListing(folder);
     if (Listings.size() > ListingLimit) throw std::runtime_error("more listings than the tree has folders");
     const auto it = folders_.find(fake_fs::Fold(Resolved(folder)));
     if (it == folders_.end()) return ListingPathNotFound;
@@ -183,9 +203,12 @@ public:
     return entries.empty() ? ListingFileNotFound : ListingNoMoreFiles;
   }
 
-  bool DirExists(const std::wstring& folder) override { return Find(folder) != nullptr; }
+  bool DirExists(const std::wstring& folder) override {
+    const std::lock_guard lock(mutex_);
+    return Find(folder) != nullptr; }
 
   bool FolderIdentity(const std::wstring& folder, TFolderIdentity& identity) override {
+    const std::lock_guard lock(mutex_);
     identity = TFolderIdentity{};
     if (Find(folder) == nullptr) return false;
     identity.FinalPath = Resolved(folder);
@@ -193,6 +216,7 @@ public:
   }
 
   bool FindEntry(const std::wstring& path, TSearchRec64& rec) override {
+    const std::lock_guard lock(mutex_);
     ++LookUps;
     const std::size_t cut = path.rfind(L'\\');
     if (cut == std::wstring::npos) return false;
@@ -223,6 +247,8 @@ public:
   // Every listed entry has an empty 8-bit name, as when the conversion from UTF-16 fails.
   bool NarrowNamesLost = false;
   int LookUps = 0;                     // single-entry look-ups
+  // Called as each listing begins, with the tree held: a test may change the tree there.
+  std::function<void(const std::wstring&)> OnListing;
 
 private:
   struct Folder {
@@ -236,6 +262,7 @@ private:
 
   template <typename Change>
   void ChangeEntry(const std::wstring& path, Change change) {
+    const std::lock_guard lock(mutex_);
     const std::size_t cut = path.rfind(L'\\');
     bool found = false;
     for (TSearchRec64& entry : folders_.at(fake_fs::Fold(path.substr(0, cut))).Entries) {
@@ -274,4 +301,6 @@ private:
 
   std::map<std::wstring, Folder> folders_;
   std::map<std::wstring, std::wstring> links_;  // folded link path -> target
+  // The scan lists on several threads, and a test may change the tree while it runs.
+  mutable std::recursive_mutex mutex_;
 };

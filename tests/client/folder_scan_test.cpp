@@ -89,12 +89,14 @@ void PrintTo(const ScanView& view, std::ostream* os) {
 }
 
 ScanView Scan(FakeFolderLister& files, TScanMethod method, const std::vector<std::string>& skipList = {},
-              const std::wstring& localDir = Local, const std::wstring& networkDir = Network) {
+              const std::wstring& localDir = Local, const std::wstring& networkDir = Network,
+              std::size_t inFlight = DefaultListingsInFlight) {
   RecordedProgress progress;
   const std::unique_ptr<TFolderScan> owned = MakeFolderScan(method, files, progress);
   TFolderScan& scan = *owned;
   scan.NetworkRoot = "N:\\Kvela";
   scan.SkipList = skipList;
+  scan.ListingsInFlight = inFlight;
   scan.ScanFolder(localDir, networkDir);
 
   ScanView view{{}, {}, scan.FilesToCopy, scan.BytesToCopy, {}, progress.Paths};
@@ -635,6 +637,124 @@ TEST(FolderScanTest, ListingAndMapGivesTheSnapshotOfLookUpPerFile) {
   EXPECT_EQ(files.Listings.size(), 6u + 3u);
 }
 
+// A wide tree: 12 folders of 12 subfolders with a few files each, and a mirror in which some files
+// differ, some are missing, some are surplus and some local folders are missing.
+void BuildWideTree(FakeFolderLister& f) {
+  for (int a = 0; a < 12; ++a) {
+    for (int b = 0; b < 12; ++b) {
+      const std::wstring folder = L"\\F" + std::to_wstring(a) + L"\\S" + std::to_wstring(b);
+      for (int i = 0; i < 3; ++i) {
+        const std::wstring file = folder + L"\\f" + std::to_wstring(i) + L".dat";
+        f.AddFile(Network + file, 10 + i, Noon);
+        const int kind = (a * 12 + b + i) % 7;
+        if (kind == 0 || (a == 5 && b == 5)) continue;  // missing (with its whole folder in one place)
+        f.AddFile(Local + file, kind == 1 ? 99 : 10 + i, Noon);
+        if (kind == 2) f.AddFile(Local + folder + L"\\surplus" + std::to_wstring(i) + L".txt", 1, Noon);
+      }
+    }
+  }
+}
+
+// Listings side by side leave the snapshot of one listing after another: the same folders in the
+// same order, the same states, deletions, failures and shown paths, and no folder listed twice.
+TEST(FolderScanTest, ListingsSideBySideLeaveTheSnapshotOfASerialScan) {
+  const std::wstring n = Network + L"\\";
+  struct Variant {
+    const char* What;
+    std::function<void(FakeFolderLister&)> Build;
+    std::vector<std::string> SkipList;
+  };
+  const std::vector<Variant> variants = {
+      {"the tricky tree", BuildTrickyTree, {}},
+      {"a network subfolder denied",
+       [&](FakeFolderLister& f) {
+         BuildTrickyTree(f);
+         f.FailListing(n + L"Reports", 5);
+       },
+       {}},
+      {"a local subfolder missing",
+       [](FakeFolderLister& f) {
+         BuildTrickyTree(f);
+         f.Vanish(Local + L"\\REPORTS");
+       },
+       {}},
+      {"folders skipped", BuildTrickyTree, {"nov", "reports\\old"}},
+      {"a wide tree", BuildWideTree, {}},
+      {"a wide tree with skipped folders", BuildWideTree, {"F3", "F7\\S1"}},
+      {"a wide tree with a listing that broke midway",
+       [&](FakeFolderLister& f) {
+         BuildWideTree(f);
+         f.FailListing(n + L"F4\\S9", 59, 1);
+       },
+       {}},
+      {"a wide tree with links on the share",
+       [&](FakeFolderLister& f) {
+         BuildWideTree(f);
+         f.AddFolder(n + L"F2\\up");
+         f.LinkTo(n + L"F2\\up", Network);
+         f.AddFile(L"X:\\Lib\\l.dll", 1, Noon);
+         f.AddFolder(n + L"F9\\lib");
+         f.LinkTo(n + L"F9\\lib", L"X:\\Lib");
+       },
+       {}},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.What);
+    FakeFolderLister serialFiles;
+    v.Build(serialFiles);
+    const ScanView serial = Scan(serialFiles, TScanMethod::ListingAndMap, v.SkipList, Local, Network, 1);
+    std::vector<std::wstring> serialListings = serialFiles.Listings;
+    std::sort(serialListings.begin(), serialListings.end());
+    for (const std::size_t inFlight : {2u, 8u, 64u}) {
+      SCOPED_TRACE(inFlight);
+      FakeFolderLister files;
+      v.Build(files);
+      EXPECT_EQ(Scan(files, TScanMethod::ListingAndMap, v.SkipList, Local, Network, inFlight), serial);
+      std::vector<std::wstring> listings = files.Listings;
+      std::sort(listings.begin(), listings.end());
+      EXPECT_EQ(listings, serialListings);
+    }
+  }
+}
+
+// Folders that vanish while the scan runs, listed ahead or not: each listing is whole or counts as
+// failed, and a failure anywhere leaves nothing to delete; what did not vanish compares as always.
+TEST(FolderScanTest, FoldersThatVanishDuringAScanSideBySideDeleteNothing) {
+  const std::wstring n = Network + L"\\";
+  FakeFolderLister steady;
+  BuildWideTree(steady);
+  const ScanView before = Scan(steady, TScanMethod::ListingAndMap, {}, Local, Network, 1);
+  const std::vector<std::wstring> vanishing = {n + L"F11", n + L"F6\\S3", n + L"F0\\S11"};
+  int failedRounds = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    FakeFolderLister files;
+    BuildWideTree(files);
+    // The folders go while the first subfolder's branch is listed.
+    files.OnListing = [&](const std::wstring& folder) {
+      if (folder != n + L"F0\\S2") return;
+      for (const std::wstring& gone : vanishing) files.Vanish(gone);
+    };
+    const ScanView view = Scan(files, TScanMethod::ListingAndMap, {}, Local, Network, 8);
+    for (const auto& [folder, code] : view.Failures)
+      EXPECT_TRUE(std::count(vanishing.begin(), vanishing.end(), folder) == 1 || folder.starts_with(n + L"F11\\"))
+          << fake_fs::Ansi(folder) << " " << code;
+    EXPECT_TRUE(view.DeleteList.empty() || view.Failures.empty());
+    failedRounds += view.Failures.empty() ? 0 : 1;
+    for (const FolderView& folder : view.Folders) {
+      const bool gone = std::any_of(view.Failures.begin(), view.Failures.end(),
+                                    [&](const auto& failure) { return failure.first == folder.NetworkDir; });
+      const FolderView* steadyFolder = before.Folder(folder.NetworkDir);
+      ASSERT_NE(steadyFolder, nullptr) << fake_fs::Ansi(folder.NetworkDir);
+      if (!gone) {
+        EXPECT_EQ(*steadyFolder, folder) << fake_fs::Ansi(folder.NetworkDir);
+      }
+    }
+  }
+  // The folders that vanish after the scan has begun are still to come when they go.
+  EXPECT_GT(failedRounds, 0);
+}
+
 TEST(FolderScanTest, SkipLinesArePrefixesOfTheRelativePath) {
   struct Case {
     std::string Root;
@@ -697,7 +817,7 @@ TEST(FolderScanTest, ClearSnapshotKeepsTheInputs) {
   EXPECT_EQ(scan.BytesToCopy, 0);
   EXPECT_EQ(scan.SkipList, std::vector<std::string>{"x"});
 
-  files = FakeFolderLister();  // the next scan, without the failure, deletes again
+  files.Clear();  // the next scan, without the failure, deletes again
   files.AddFile(Network + L"\\a.txt", 5, Noon);
   files.AddFile(Local + L"\\surplus.txt", 1, Noon);
   scan.ScanFolder(Local, Network);

@@ -46,11 +46,11 @@ public:
   using TFolderScan::TFolderScan;
 
 protected:
-  void CompareFolder(TDirContent& content, std::vector<TSearchRec64>& network, const std::string& shownFolder,
+  void CompareFolder(TDirContent& content, TListedPair& listed, const std::string& shownFolder,
                      std::vector<TSubfolder>& subfolders) override {
     IFolderLister& files = Lister();
     const std::wstring& localDir = content.LocalDir();
-    for (const TSearchRec64& rec : network) {
+    for (const TSearchRec64& rec : listed.Network) {
       if (IsDotName(rec.WideName)) continue;
       if ((rec.Attr & faDirectory) != 0) {
         TSearchRec64 local;
@@ -62,12 +62,10 @@ protected:
       }
     }
 
-    if (content.LocalLinked() || !files.DirExists(localDir)) return;
-    std::vector<TSearchRec64> local;
-    // A local listing that fails only leaves files undeleted.
-    (void)files.ListFolder(localDir, local);
+    // The local folder as the scan listed it; a local listing that failed only leaves files undeleted.
+    if (!listed.LocalExists) return;
     const std::wstring localFolder = AddBackslashW(localDir);
-    for (const TSearchRec64& rec : local) {
+    for (const TSearchRec64& rec : listed.Local) {
       if (IsDotName(rec.WideName) || (rec.Attr & faDirectory) != 0 || IsLinkRecord(rec)) continue;
       if (!HasNetworkEntry(content, rec, files)) DeleteList.push_back(localFolder + rec.WideName);
     }

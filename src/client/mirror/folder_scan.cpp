@@ -137,13 +137,31 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
   pending.push_back({localDir, networkDir, false, false, 0});
   std::vector<TSubfolder> subfolders;
   std::size_t listings = 0;
+  std::size_t requested = 0;
+  // Listings side by side ahead of the comparison; dropped (what is queued) when the scan ends.
+  std::optional<TPairListings> ahead;
+  if (ListingsInFlight > 1) ahead.emplace(files_, ListingsInFlight, 4 * ListingsInFlight);
+  std::size_t newSubfolders = 0;  // pushed last, on top of pending
   while (!pending.empty()) {
-    const TPair pair = std::move(pending.back());
-    pending.pop_back();
     if (Stopped && Stopped()) {
-      FailedListings.push_back({pair.Network, ListingCancelled});
+      FailedListings.push_back({pending.back().Network, ListingCancelled});
       break;
     }
+    if (ahead && newSubfolders > 0) {
+      // The subfolders that the scan will list come next: listed ahead, in their order. A link
+      // waits for the scan's decision whether to follow it.
+      std::vector<TFolderPair> upcoming;
+      for (auto it = pending.rbegin(); it != pending.rbegin() + static_cast<std::ptrdiff_t>(newSubfolders); ++it) {
+        if (it->NetworkLinked || it->Depth > DepthLimit || requested >= ListingLimit) continue;
+        if (IsSkippedAnsi(files_.AnsiPath(it->Network))) continue;
+        upcoming.push_back({it->Network, it->Local, it->LocalLinked});
+        ++requested;
+      }
+      ahead->Request(std::move(upcoming));
+    }
+    newSubfolders = 0;
+    const TPair pair = std::move(pending.back());
+    pending.pop_back();
     if (pair.Depth > DepthLimit || listings >= ListingLimit) {
       FailedListings.push_back({pair.Network, ListingTooDeep});
       // Beyond the listings' bound nothing more is listed; a folder too deep only ends its branch.
@@ -156,13 +174,14 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
     }
     ++listings;
     subfolders.clear();
-    ScanPair(pair.Local, pair.Network, pair.LocalLinked, subfolders);
+    ScanPair({pair.Network, pair.Local, pair.LocalLinked}, ahead ? &*ahead : nullptr, subfolders);
     const std::wstring localBase = AddBackslashW(pair.Local);
     const std::wstring networkBase = AddBackslashW(pair.Network);
     for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
       pending.push_back({localBase + it->Name, networkBase + it->Name, it->LocalLinked, it->NetworkLinked,
                          pair.Depth + 1});
     }
+    newSubfolders = subfolders.size();
   }
   // A folder that could not be listed may hold what the local files mirror.
   if (!FailedListings.empty()) DeleteList.clear();
@@ -203,19 +222,19 @@ bool TFolderScan::MayFollowLink(const std::wstring& networkDir) {
   return true;
 }
 
-void TFolderScan::ScanPair(const std::wstring& localDir, const std::wstring& networkDir, bool localLinked,
-                           std::vector<TSubfolder>& subfolders) {
-  if (IsSkippedAnsi(files_.AnsiPath(networkDir))) return;
-  TDirContent& content = DirContents.emplace_back(localDir, networkDir, localLinked);
+void TFolderScan::ScanPair(const TFolderPair& pair, TPairListings* ahead, std::vector<TSubfolder>& subfolders) {
+  if (IsSkippedAnsi(files_.AnsiPath(pair.Network))) return;
+  TDirContent& content = DirContents.emplace_back(pair.Local, pair.Network, pair.LocalLinked);
+  const std::wstring& networkDir = pair.Network;
 
-  std::vector<TSearchRec64> network;
-  const uint32_t code = files_.ListFolder(networkDir, network);
-  if (!IsWholeListing(code, networkDir, network)) FailedListings.push_back({networkDir, code});
+  TListedPair listed = ahead != nullptr ? ahead->Take(pair) : ListFolderPair(files_, pair);
+  if (!listed.NetworkWhole) FailedListings.push_back({networkDir, listed.NetworkCode});
+  std::vector<TSearchRec64>& network = listed.Network;
 
   const bool clashes = TakeOutNameClashes(networkDir, network);
   const std::string shownFolder = files_.AnsiPath(UnprefixedPathW(AddBackslashW(networkDir)));
   const std::size_t listedBefore = DeleteList.size();
-  CompareFolder(content, network, shownFolder, subfolders);
+  CompareFolder(content, listed, shownFolder, subfolders);
   // Staged copies are the run's own leftovers, not surplus network files.
   const auto leftovers = std::stable_partition(DeleteList.begin() + static_cast<std::ptrdiff_t>(listedBefore),
                                                DeleteList.end(), [](const std::wstring& path) {
@@ -270,13 +289,13 @@ std::wstring TFolderScan::CaseKey(const std::wstring& name) {
 }
 
 // "." and ".." are told by the wide name: the 8-bit one can be anything when the conversion failed.
-void TFolderScan::CompareFolder(TDirContent& content, std::vector<TSearchRec64>& network,
-                                const std::string& shownFolder, std::vector<TSubfolder>& subfolders) {
+void TFolderScan::CompareFolder(TDirContent& content, TListedPair& listed, const std::string& shownFolder,
+                                std::vector<TSubfolder>& subfolders) {
   const std::wstring& localDir = content.LocalDir();
   const bool linked = content.LocalLinked();
-  const bool localExists = !linked && files_.DirExists(localDir);
-  std::vector<TSearchRec64> local;
-  const bool localWhole = localExists && IsWholeListing(files_.ListFolder(localDir, local), localDir, local);
+  const bool localExists = listed.LocalExists;
+  const std::vector<TSearchRec64>& local = listed.Local;
+  const bool localWhole = listed.LocalWhole;
   TLocalNames localNames(local, files_);
   // The local entry of a network name: from the listing when it is whole, else by one look-up.
   TSearchRec64 lookedUp;
@@ -286,8 +305,8 @@ void TFolderScan::CompareFolder(TDirContent& content, std::vector<TSearchRec64>&
     return nullptr;
   };
 
-  content.Reserve(CountFiles(network));
-  for (TSearchRec64& rec : network) {
+  content.Reserve(CountFiles(listed.Network));
+  for (TSearchRec64& rec : listed.Network) {
     if (IsDotName(rec.WideName)) continue;
     if (IsFolder(rec)) {
       const TSearchRec64* found = linked ? nullptr : localEntry(rec.WideName, false);
@@ -328,19 +347,6 @@ void TFolderScan::Counted(bool toCopy, int64_t size, const std::string& shownFol
     BytesToCopy += size;
   }
   progress_.ShowPath(shownFolder + name);
-}
-
-// "No more files" ends every listing that ran through (an empty folder lists "." and ".." first).
-// A drive root, and some network file systems, list no "." and ".."; empty, they match nothing and
-// the first step says "file not found", which can mean other things too. Either way a listing that
-// shows nothing is taken for an empty folder only when the folder is seen to exist: a share that
-// went away may still answer for its folders with "." and ".." alone. Any other code (path not
-// found, access denied, network errors), and any code after some entries, is a listing that failed.
-bool TFolderScan::IsWholeListing(uint32_t code, const std::wstring& folder, const std::vector<TSearchRec64>& entries) {
-  const bool shownEmpty =
-      std::all_of(entries.begin(), entries.end(), [](const TSearchRec64& rec) { return IsDotName(rec.WideName); });
-  if (code == ListingNoMoreFiles) return !shownEmpty || files_.DirExists(folder);
-  return code == ListingFileNotFound && entries.empty() && files_.DirExists(folder);
 }
 
 bool TFolderScan::IsSkippedFolder(const std::wstring& networkDir) { return IsSkippedAnsi(files_.AnsiPath(networkDir)); }

@@ -11,6 +11,7 @@
 
 #include "client/mirror/dir_content.h"
 #include "client/mirror/folder_lister.h"
+#include "client/mirror/pair_listings.h"
 #include "client/mirror/update_plan.h"
 
 // Where the scan shows what it is doing.
@@ -38,6 +39,9 @@ struct TListingFailure {
 // is a loop on the share that the share itself follows.
 inline constexpr std::size_t MaxScanDepth = 100;
 inline constexpr std::size_t MaxScanListings = 100000;
+// How many folder pairs are listed side by side: over a slow link a listing costs round trips,
+// not work, and a share answers many requests at once.
+inline constexpr std::size_t DefaultListingsInFlight = 8;
 
 class TFolderScan {
 public:
@@ -61,6 +65,9 @@ public:
   // after ListingLimit listings, are not listed and count as failed listings (ListingTooDeep).
   std::size_t DepthLimit = MaxScanDepth;
   std::size_t ListingLimit = MaxScanListings;
+  // How many folder pairs are listed at once ahead of the comparison; 1 lists each pair when the
+  // scan comes to it. The snapshot does not depend on it: the pairs are compared in the same order.
+  std::size_t ListingsInFlight = DefaultListingsInFlight;
 
   // The snapshot. DirContents holds one entry per scanned network folder, a folder before its
   // subfolders; DeleteList the local paths of the files that the network lacks, each built from
@@ -110,14 +117,15 @@ protected:
     bool LocalLinked = false;
     bool NetworkLinked = false;
   };
-  // Compares one network folder's listing with its local folder: adds each network file that is
-  // not excluded to content, with its state, and passes it to Counted; appends to DeleteList the
-  // local files that no item matches (a local file matches an item with the same Czech upper-case
-  // 8-bit name, or with a wide name the file system takes for the same, such as "Ł" and "ł");
-  // appends the network subfolders in listing order. Nothing behind a local link is looked at.
-  // This one lists the local folder once and matches names through maps; the tests put the literal
-  // rule (one look-up per network file) beside it and compare the snapshots.
-  virtual void CompareFolder(TDirContent& content, std::vector<TSearchRec64>& network, const std::string& shownFolder,
+  // Compares one network folder's listing (listed.Network) with its local folder: adds each network
+  // file that is not excluded to content, with its state, and passes it to Counted; appends to
+  // DeleteList the local files that no item matches (a local file matches an item with the same
+  // Czech upper-case 8-bit name, or with a wide name the file system takes for the same, such as "Ł"
+  // and "ł"); appends the network subfolders in listing order. Nothing behind a local link is looked
+  // at. This one matches names through maps over the local listing (listed.Local), and looks each
+  // name up when that listing was not whole; the tests put the literal rule (one look-up per network
+  // file) beside it and compare the snapshots.
+  virtual void CompareFolder(TDirContent& content, TListedPair& listed, const std::string& shownFolder,
                              std::vector<TSubfolder>& subfolders);
   // Counts and shows one compared network file.
   void Counted(bool toCopy, int64_t size, const std::string& shownFolder, const std::string& name);
@@ -128,18 +136,15 @@ private:
   // share and to no folder the scan has entered through a link. Each folder is entered at most once,
   // so links cannot make the scan go round.
   [[nodiscard]] bool MayFollowLink(const std::wstring& networkDir);
-  // Scans one folder pair; appends the network subfolders to subfolders.
-  void ScanPair(const std::wstring& localDir, const std::wstring& networkDir, bool localLinked,
-                std::vector<TSubfolder>& subfolders);
+  // Scans one folder pair, listed through `ahead` when there is one; appends the network
+  // subfolders to subfolders.
+  void ScanPair(const TFolderPair& pair, TPairListings* ahead, std::vector<TSubfolder>& subfolders);
   [[nodiscard]] bool IsSkippedAnsi(const std::string& networkDirAnsi) const;
   // Takes out of the listing every entry whose name the file system takes for another's, and
   // records each such group in NameClashes; true when there was one.
   bool TakeOutNameClashes(const std::wstring& networkDir, std::vector<TSearchRec64>& network);
   // The file system's key of a name; ASCII names are folded here, as every case rule folds them.
   [[nodiscard]] std::wstring CaseKey(const std::wstring& name);
-  // True when the listing saw the whole folder: it ran to its normal end, or it found nothing in a
-  // folder that exists.
-  [[nodiscard]] bool IsWholeListing(uint32_t code, const std::wstring& folder, const std::vector<TSearchRec64>& entries);
 
   IFolderLister& files_;
   IScanProgress& progress_;
