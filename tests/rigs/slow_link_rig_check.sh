@@ -120,8 +120,14 @@ inside() {
 
   # Bytes through the mount, both ways, and the changes a copy makes.
   head -c $((3 * 1024 * 1024 + 17)) /dev/urandom >"$export/large.bin"
+  mark="$(log_lines)"
   cmp -s "$export/large.bin" "$mount/large.bin" && pass "a file of 3 MiB reads through with the host's bytes" ||
     fail "the file read through the mount differs from the host's"
+  # Reads of up to 1 MiB, as a share client makes them (the kernel's read-ahead starts smaller).
+  local reads
+  reads="$(since "$mark" | grep -cxF "read /large.bin" || true)"
+  [ "$reads" -ge 4 ] && [ "$reads" -le 12 ] && pass "reading 3 MiB costs $reads round trips" ||
+    fail "reading 3 MiB cost $reads round trips, expected 4 to 12 (1 MiB each)"
   head -c 200000 /dev/urandom >"$KVELA_SLOW_RIG/written.bin"
   cp "$KVELA_SLOW_RIG/written.bin" "$mount/written.bin"
   touch -m -d '2021-06-07 08:09:10.5' "$mount/written.bin"
