@@ -2,7 +2,8 @@
 # Checks scripts/lib/slow-link-rig on the host, without Wine: that each listing pays its round trips
 # (opening the folder, its batch of entries, the end of the listing, the close), that listings at
 # once overlap instead of queueing, that the attributes of listed entries cost nothing, that bytes
-# pass through unchanged both ways, and that the rig leaves nothing behind.
+# pass through unchanged both ways, and that the rig leaves nothing behind, also when its script is
+# interrupted (a TERM) or killed (then the sweep).
 #
 #   slow_link_rig_check.sh            sets the rig up around itself and checks it
 #   slow_link_rig_check.sh --inside <scratch>   the checks, run by the rig (internal)
@@ -143,6 +144,41 @@ inside() {
   [ "$failures" -eq 0 ]
 }
 
+# No rig folder, mount or UNC link of this rig is left.
+gone() {
+  local rig="$1" scratch="$2"
+  [ ! -e "$rig" ] && ! grep -qF " $rig/mnt " /proc/mounts && [ -z "$(ls -A "$scratch/prefix/dosdevices/unc" 2>/dev/null)" ]
+}
+
+# A rig whose script gets the signal while its command runs: a TERM takes it down at once, a KILL
+# leaves it for the next sweep. The command reports the rig and its own pid, then waits to be ended.
+interrupted() {
+  local signal="$1" scratch="$2" pid rig="" command_pid
+  rm -f "$scratch/interrupted"
+  "$rig_script" run --wineprefix "$scratch/prefix" --delay-ms 1 -- \
+    bash -c 'echo "$KVELA_SLOW_RIG $$" >"$1/interrupted.new"; mv "$1/interrupted.new" "$1/interrupted"; exec sleep 600' \
+    _ "$scratch" &
+  pid=$!
+  for _ in {1..400}; do
+    [ -s "$scratch/interrupted" ] && break
+    sleep 0.05
+  done
+  read -r rig command_pid <"$scratch/interrupted" || { echo "FAIL: the rig did not start its command" >&2; return 1; }
+  kill -"$signal" "$pid"
+  wait "$pid" || true
+  if [ "$signal" = KILL ]; then
+    kill "$command_pid" 2>/dev/null || true
+    gone "$rig" "$scratch" && { echo "FAIL: a killed rig's leftovers vanished by themselves?" >&2; return 1; }
+    "$rig_script" sweep
+  fi
+  for _ in {1..100}; do
+    gone "$rig" "$scratch" && ! kill -0 "$command_pid" 2>/dev/null && { echo "ok: a rig sent $signal is taken down"; return 0; }
+    sleep 0.05
+  done
+  echo "FAIL: a rig sent $signal left its folder, mount, link or command behind" >&2
+  return 1
+}
+
 outside() {
   [ "$(id -u)" -eq 0 ] || { echo "FAIL: the rig needs root (FUSE mounts, Wine's links)" >&2; exit 1; }
   local scratch code=0 rig
@@ -157,6 +193,8 @@ outside() {
   [ -e "$rig" ] && { echo "FAIL: the rig folder $rig stayed" >&2; code=1; }
   grep -qF " $rig/mnt " /proc/mounts && { echo "FAIL: the mount stayed" >&2; code=1; }
   [ "$code" -eq 0 ] && echo "ok: the rig is taken down"
+  interrupted TERM "$scratch" || code=1
+  interrupted KILL "$scratch" || code=1
   return "$code"
 }
 
