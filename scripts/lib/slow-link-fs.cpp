@@ -8,7 +8,8 @@
 //
 // What costs one delay (one line "<operation> <path>" in the log, when one is given):
 // - opening a folder; each batch of its entries (as many as fit into batch_bytes of an SMB2
-//   directory reply, 64 KiB by default) and the reply that says the listing ended; closing it.
+//   directory reply, 64 KiB by default) and the reply that says the listing ended; closing it (the
+//   kernel sends that after closedir() has returned, so it is counted but the caller does not wait).
 // - opening or creating a file; each read or write request (the kernel sends up to 1 MiB at once);
 //   closing (the kernel's flush at close(), which the caller waits for; release comes later and
 //   costs nothing, so that one close costs one round trip); fsync.
@@ -201,15 +202,12 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t offset, 
     link.RoundTrip("readdir-end", path);
     return 0;
   }
-  size_t next = first;
-  while (next < folder.entries.size()) {
+  for (size_t next = first; next < folder.entries.size(); ++next) {
     const auto& entry = folder.entries[next];
-    if (next == first ? (next == 0 || folder.entries[next - 1].batch != entry.batch)
-                      : folder.entries[next - 1].batch != entry.batch) {
-      link.RoundTrip("readdir", path);
-    }
+    // An entry the kernel's buffer had no room for comes again at the next call; its batch is paid
+    // once it is delivered.
     if (fill(buffer, entry.name.c_str(), &entry.attributes, static_cast<off_t>(next + 1), FUSE_FILL_DIR_PLUS)) break;
-    ++next;
+    if (next == 0 || folder.entries[next - 1].batch != entry.batch) link.RoundTrip("readdir", path);
   }
   link.Listed(folder.path);
   return 0;
@@ -285,7 +283,7 @@ int Rename(const char* from, const char* to, unsigned int flags) {
   return Errno(renameat2(AT_FDCWD, TheLink().Host(from).c_str(), AT_FDCWD, TheLink().Host(to).c_str(), flags));
 }
 
-int Link_(const char* from, const char* to) {
+int HardLink(const char* from, const char* to) {
   TheLink().RoundTrip("link", to);
   return Errno(link(TheLink().Host(from).c_str(), TheLink().Host(to).c_str()));
 }
@@ -348,7 +346,7 @@ fuse_operations Operations() {
   ops.rmdir = RmDir;
   ops.unlink = Unlink;
   ops.rename = Rename;
-  ops.link = Link_;
+  ops.link = HardLink;
   ops.symlink = Symlink;
   ops.readlink = ReadLink;
   ops.truncate = Truncate;
