@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "client/mirror/folder_scan.h"
@@ -40,8 +42,8 @@ double CpuMilliseconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: scan_bench <local folder> <network folder>\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: scan_bench <local folder> <network folder> [<folders listed at once>]\n");
     return 2;
   }
   const std::wstring localDir = AnsiToWide(argv[1]);
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
   CountedProgress progress;
   TFolderScan scan(files, progress);
   scan.NetworkRoot = argv[2];
+  if (argc == 4) scan.ListingsInFlight = static_cast<std::size_t>(std::max(1, std::atoi(argv[3])));
 
   PROCESS_MEMORY_COUNTERS before{}, after{};
   LARGE_INTEGER frequency{}, start{}, stop{};

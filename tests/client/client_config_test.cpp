@@ -364,3 +364,34 @@ TEST_F(ClientConfigTest, TheProgramsOwnConfigurationIsNotJudged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run's settings in section "update": whole numbers within their bounds, anything else the
+// default, and none of them changes the decision.
+TEST_F(ClientConfigTest, UpdateSettingsAreWholeNumbersWithinTheirBounds) {
+  struct Case {
+    const char* name;
+    std::string section;
+    int waitSeconds, listings, copies;
+  };
+  const Case cases[] = {
+      {"none", "", 300, 0, 0},
+      {"given", "waitseconds=30\r\nlistings=16\r\ncopies=12\r\n", 30, 16, 12},
+      {"blanks around", "waitseconds= 0 \r\nlistings=\t2\r\ncopies= 1\r\n", 0, 2, 1},
+      {"the largest", "waitseconds=86400\r\nlistings=64\r\ncopies=64\r\n", 86400, 64, 64},
+      {"too large", "waitseconds=86401\r\nlistings=65\r\ncopies=1000000000000\r\n", 300, 0, 0},
+      {"not numbers", "waitseconds=-5\r\nlistings=8x\r\ncopies=+4\r\n", 300, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.PutFile(Ini, IniText("", "2026-12-15", SkipText) + "[update]\r\n" + c.section);
+    setup = TClientSetup{};
+    EXPECT_EQ(Decide(), UpToDate);
+    EXPECT_EQ(setup.WaitSeconds, c.waitSeconds);
+    EXPECT_EQ(setup.Listings, c.listings);
+    EXPECT_EQ(setup.Copies, c.copies);
+  }
+}
+
+}  // namespace

@@ -89,13 +89,14 @@ std::string TwoValues(const char* leadIn, const std::string& first, const std::s
   return leadIn + Quoted(first) + " <> " + Quoted(second);
 }
 
-// The wait for another start's update: whole seconds up to a day; anything else is the default.
-int WaitSecondsOf(const std::string& text) {
+// A setting that is a whole number from 0 to `most`; anything else (empty, a sign, letters, too
+// large) is the default.
+int WholeNumberOf(const std::string& text, int most, int byDefault) {
   const std::string value = Trim(text);
-  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
-    return ClientIni::DefaultWaitSeconds;
-  const int seconds = std::stoi(value);
-  return seconds <= 86400 ? seconds : ClientIni::DefaultWaitSeconds;
+  if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
+    return byDefault;
+  const int number = std::stoi(value);
+  return number <= most ? number : byDefault;
 }
 
 // Section "dates" as the last successful synchronisation left it.
@@ -119,7 +120,10 @@ TStoredDates ReadConfiguration(TConfig& config, TClientSetup& setup) {
   stored.Skip = config.ReadString(ClientIni::SkipKey, "");
   stored.Unfinished = config.ReadString(ClientIni::UnfinishedKey, "");
   config.SelectSection(ClientIni::UpdateSection);
-  setup.WaitSeconds = WaitSecondsOf(config.ReadString(ClientIni::WaitKey, ""));
+  // The wait for another start's update: whole seconds up to a day.
+  setup.WaitSeconds = WholeNumberOf(config.ReadString(ClientIni::WaitKey, ""), 86400, ClientIni::DefaultWaitSeconds);
+  setup.Listings = WholeNumberOf(config.ReadString(ClientIni::ListingsKey, ""), ClientIni::MaxParallel, 0);
+  setup.Copies = WholeNumberOf(config.ReadString(ClientIni::CopiesKey, ""), ClientIni::MaxParallel, 0);
   return stored;
 }
 

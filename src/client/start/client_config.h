@@ -25,6 +25,10 @@ struct TClientSetup {
   bool Unfinished = false;
   // How long to wait for another start's update of the same folder (ClientIni::WaitKey).
   int WaitSeconds = ClientIni::DefaultWaitSeconds;
+  // How many folders are listed and files copied at once (ClientIni::ListingsKey, CopiesKey); 0:
+  // the run's own defaults.
+  int Listings = 0;
+  int Copies = 0;
 };
 
 // The configuration file: the state's ClientIniPath, else the program's path with extension "ini";

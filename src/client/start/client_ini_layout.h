@@ -30,6 +30,11 @@ inline constexpr const char* UpdateSection = "update";
 // seconds; then it starts from the network.
 inline constexpr const char* WaitKey = "waitseconds";
 inline constexpr int DefaultWaitSeconds = 300;
+// How many folders of the share are listed at once during the scan, and how many files are copied
+// at once: over a slow link each costs round trips, which side by side overlap.
+inline constexpr const char* ListingsKey = "listings";
+inline constexpr const char* CopiesKey = "copies";
+inline constexpr int MaxParallel = 64;
 // In the local folder: held open, without sharing, by the start that updates the mirror.
 inline constexpr const char* LockFileName = "KvelaClient.lock";
 

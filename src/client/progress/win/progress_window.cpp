@@ -592,6 +592,8 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   form.Sync.AppCommand = std::move(setup.AppCommand);
   form.Sync.RequiredStamp = std::move(setup.MarkerText);
   form.Sync.SkipList = std::move(setup.SkipList);
+  if (setup.Listings > 0) form.Sync.ListingsInFlight = static_cast<std::size_t>(setup.Listings);
+  if (setup.Copies > 0) form.Sync.CopyWorkers = setup.Copies;
   if (setup.Unfinished) form.MirrorUnfinished();
   form.Sync.AwaitTurn = InstallationTurn(form, lock, environment, setup.WaitSeconds);
   form.Sync.EndTurn = [&lock] { lock.Release(); };
