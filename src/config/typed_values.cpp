@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/gcc12_false_restrict.h"
 #include "config/ansi_case.h"
 #include "text/text.h"
 
@@ -330,12 +331,15 @@ bool ReadSystemDateTime(std::string_view text, const TFormatSettings& formats, T
   return true;
 }
 
+// GCC 12 takes the `" " + std::string&&` below for an overlapping copy (a false -Wrestrict).
+KVELA_GCC12_FALSE_RESTRICT_BEGIN
 std::string SystemDateTimeText(TDateTime value, const TFormatSettings& formats) {
   const TLocalTime t = DecodeDateTime(value);
   std::string text = RenderFormat(formats.ShortDateFormat, t, false);
   if (t.Hour != 0 || t.Minute != 0 || t.Second != 0) text += " " + RenderFormat(formats.LongTimeFormat, t, true);
   return text;
 }
+KVELA_GCC12_FALSE_RESTRICT_END
 
 bool ReadStoredDate(std::string_view text, const TFormatSettings& formats, TDateTime& value) {
   return ReadDatePicture(text, "yyyy-mm-dd", value) || ReadDatePicture(text, "mm/dd/yyyy", value) ||

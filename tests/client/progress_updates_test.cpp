@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/gcc12_false_restrict.h"
 #include "client/progress/progress_updates.h"
 
 namespace {
@@ -51,6 +52,8 @@ TEST(ProgressUpdates, OnlyChangedFieldsAndNothingWhenUnchanged) {
   EXPECT_EQ(sink.Calls.back(), static_cast<unsigned>(CurrentSizeField));
 }
 
+// GCC 12 takes the literal assigned to Path below for an overlapping copy (a false -Wrestrict).
+KVELA_GCC12_FALSE_RESTRICT_BEGIN
 TEST(ProgressUpdates, ShowAllShowsEveryFieldEvenUnchanged) {
   RecordingSink sink;
   TProgressUpdates updates(sink);
@@ -64,5 +67,6 @@ TEST(ProgressUpdates, ShowAllShowsEveryFieldEvenUnchanged) {
   EXPECT_EQ(sink.Screen, reset);
   EXPECT_EQ(updates.Pending(), reset);
 }
+KVELA_GCC12_FALSE_RESTRICT_END
 
 }  // namespace

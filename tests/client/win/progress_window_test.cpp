@@ -209,7 +209,8 @@ int BarMaximum(HWND bar) {
 std::set<int> VisibleInGroup(HWND form) {
   std::set<int> visible;
   for (const layout::TControlDesign& design : layout::Controls())
-    if (design.InGroup && IsWindowVisible(GetDlgItem(form, design.Id))) visible.insert(design.Id);
+    if (design.Place == layout::TControlPlace::Group && IsWindowVisible(GetDlgItem(form, design.Id)))
+      visible.insert(design.Id);
   return visible;
 }
 
@@ -257,12 +258,14 @@ TEST_F(ProgressWindowTest, FormAndControlsAsDesigned) {
   ASSERT_EQ(layout::Controls().size(), 15u);
   const layout::TControlDesign& group = layout::Controls()[2];
   ASSERT_EQ(group.Id, layout::PanelGroup);
+  const std::set<int> shownCollapsed{layout::PhaseLabel, layout::PathEdit, layout::CopyrightLabel};
   for (const layout::TControlDesign& design : layout::Controls()) {
     SCOPED_TRACE(design.Id);
     const bool footer = design.Id == layout::CopyrightLabel || design.Id == layout::FooterLink;
+    const bool inGroup = design.Place == layout::TControlPlace::Group;
     const RECT rect = ClientRectOf(form, Item(design.Id));
-    EXPECT_EQ(rect.left, design.Left + (design.InGroup ? group.Left : 0));
-    EXPECT_EQ(rect.top, footer ? 113 - layout::FooterOffset : design.Top + (design.InGroup ? group.Top : 0));
+    EXPECT_EQ(rect.left, design.Left + (inGroup ? group.Left : 0));
+    EXPECT_EQ(rect.top, footer ? 113 - layout::FooterOffset : design.Top + (inGroup ? group.Top : 0));
     if (design.Width != 0) {
       EXPECT_EQ(rect.right - rect.left, design.Width);
       EXPECT_EQ(rect.bottom - rect.top, design.Height);
@@ -271,8 +274,7 @@ TEST_F(ProgressWindowTest, FormAndControlsAsDesigned) {
     }
     const bool notice = design.Id == layout::CopyrightLabel;
     EXPECT_EQ(Text(design.Id), Utf8ToWide(notice ? BuildCopyrightNotice : design.Text));
-    EXPECT_EQ(IsWindowVisible(Item(design.Id)) != FALSE,
-              design.Visible && !design.InGroup && design.Id != layout::FooterLink);
+    EXPECT_EQ(IsWindowVisible(Item(design.Id)) != FALSE, shownCollapsed.contains(design.Id));
     const LOGFONTW font = FontOf(Item(design.Id));
     const bool counter = design.Kind == layout::TControlKind::CounterEdit;
     if (counter || design.Kind == layout::TControlKind::Edit) {
@@ -339,6 +341,43 @@ TEST_F(ProgressWindowTest, PanelsSwitchHeightsAndWhatTheGroupShows) {
   w.form.ShowCopyPanel(true);
   EXPECT_EQ(VisibleInGroup(form), copyPanel);
   EXPECT_EQ(OuterHeight(Item(layout::PanelGroup)), 161);
+}
+
+// The colours the window gives its static-drawn children: the read-only boxes look like boxes, the
+// link is blue on the form's face, and every other child, one whose id the window does not know
+// included, keeps the system's colours.
+TEST_F(ProgressWindowTest, ReadOnlyBoxesAndTheLinkTakeTheirOwnColours) {
+  const HBRUSH boxBrush = GetSysColorBrush(COLOR_WINDOW);
+  const std::set<int> boxes{layout::PathEdit, layout::FilesLeftEdit, layout::BytesLeftEdit, layout::CurrentSizeEdit};
+  std::vector<int> ids;
+  for (const layout::TControlDesign& design : layout::Controls()) ids.push_back(design.Id);
+  // Children with ids on either side of the window's own; they go with the window.
+  for (const int stray : {layout::PhaseLabel - 1, layout::FooterLink + 1, 0}) {
+    ASSERT_NE(CreateWindowExW(0, L"STATIC", L"?", WS_CHILD, 0, 0, 10, 10, form,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(stray)), GetModuleHandleW(nullptr), nullptr),
+              nullptr);
+    ids.push_back(stray);
+  }
+  for (const int id : ids) {
+    SCOPED_TRACE(id);
+    const HWND control = Item(id);
+    const HDC dc = GetDC(control);
+    ASSERT_NE(dc, nullptr);
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(form, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    const COLORREF text = GetTextColor(dc);
+    ReleaseDC(control, dc);
+    if (boxes.contains(id)) {
+      EXPECT_EQ(brush, boxBrush);
+      EXPECT_EQ(text, GetSysColor(COLOR_WINDOWTEXT));
+    } else if (id == layout::FooterLink) {
+      EXPECT_EQ(brush, GetSysColorBrush(COLOR_BTNFACE));
+      EXPECT_EQ(text, RGB(0, 0, 255));
+    } else {
+      EXPECT_NE(brush, boxBrush);
+      EXPECT_NE(text, RGB(0, 0, 255));
+    }
+  }
 }
 
 TEST_F(ProgressWindowTest, CountersOfThreeFilesOf100300And600Bytes) {

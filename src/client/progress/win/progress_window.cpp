@@ -60,15 +60,10 @@ TControlType TypeOf(layout::TControlKind kind) noexcept {
   return TControlType::Label;
 }
 
-const layout::TControlDesign* DesignOf(int id) noexcept {
-  for (const layout::TControlDesign& design : layout::Controls())
-    if (design.Id == id) return &design;
-  return nullptr;
-}
-
+// False for a control that is none of the window's.
 bool IsReadOnlyBox(int id) noexcept {
-  return id == layout::PathEdit || id == layout::FilesLeftEdit || id == layout::BytesLeftEdit ||
-         id == layout::CurrentSizeEdit;
+  const layout::TControlDesign* design = layout::Find(id);
+  return design != nullptr && TypeOf(design->Kind) == TControlType::ReadOnlyEdit;
 }
 
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
@@ -182,18 +177,19 @@ void TProgressWindow::CreateFonts() {
 bool TProgressWindow::CreateControls() {
   CreateFonts();
   if (IsWebAddress(FooterUrl)) webAddress_ = Utf8ToWide(FooterUrl);
-  const layout::TControlDesign* group = DesignOf(layout::PanelGroup);
+  constexpr const layout::TControlDesign& group = layout::Design(layout::PanelGroup);
   const TDesignScale scale{dpi_, layout::DesignDpi};
   for (const layout::TControlDesign& design : layout::Controls()) {
     std::wstring text = Utf8ToWide(design.Text);
     if (design.Id == layout::CopyrightLabel) text = Utf8ToWide(BuildCopyrightNotice);
     if (design.Id == layout::FooterLink) text = webAddress_;
-    ownVisible_[static_cast<std::size_t>(design.Id - layout::PhaseLabel)] = design.Visible;
-    const bool visible = design.Visible && !design.InGroup && (design.Id != layout::FooterLink || !webAddress_.empty());
+    const bool visible =
+        (design.ShownIn & layout::InCollapsed) != 0 && (design.Id != layout::FooterLink || !webAddress_.empty());
+    const bool inGroup = design.Place == layout::TControlPlace::Group;
     const TControlSpec spec{design.Id,
                             TypeOf(design.Kind),
-                            design.Left + (design.InGroup ? group->Left : 0),
-                            design.Top + (design.InGroup ? group->Top : 0),
+                            design.Left + (inGroup ? group.Left : 0),
+                            design.Top + (inGroup ? group.Top : 0),
                             design.Width,
                             design.Height,
                             std::move(text),
@@ -201,7 +197,7 @@ bool TProgressWindow::CreateControls() {
                             FontOf(design.Kind)};
     if (CreateDesignedControl(window_, spec, scale) == nullptr) return false;
   }
-  SetWindowHeight(layout::CollapsedHeight);
+  SetWindowHeight(layout::PanelDesign(TSyncPanel::None).FormHeight);
   PlaceFooter();
   return true;
 }
@@ -214,8 +210,8 @@ void TProgressWindow::SetWindowHeight(int designHeight) {
 }
 
 void TProgressWindow::SetGroupHeight(int designHeight) {
-  const layout::TControlDesign* group = DesignOf(layout::PanelGroup);
-  SetWindowPos(Control(layout::PanelGroup), nullptr, 0, 0, Scale(group->Width), Scale(designHeight),
+  constexpr const layout::TControlDesign& group = layout::Design(layout::PanelGroup);
+  SetWindowPos(Control(layout::PanelGroup), nullptr, 0, 0, Scale(group.Width), Scale(designHeight),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -223,8 +219,9 @@ void TProgressWindow::PlaceFooter() {
   RECT outer{};
   GetWindowRect(window_, &outer);
   const int top = (outer.bottom - outer.top) - Scale(layout::FooterOffset);
-  for (const int id : {layout::CopyrightLabel, layout::FooterLink}) {
-    SetWindowPos(Control(id), nullptr, Scale(DesignOf(id)->Left), top, 0, 0,
+  for (const layout::TControlDesign& design : layout::Controls()) {
+    if (design.Place != layout::TControlPlace::Footer) continue;
+    SetWindowPos(Control(design.Id), nullptr, Scale(design.Left), top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
@@ -236,25 +233,27 @@ void TProgressWindow::RepaintAll() {
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void TProgressWindow::SetOwnVisible(std::initializer_list<int> ids, bool visible) {
-  for (const int id : ids) ownVisible_[static_cast<std::size_t>(id - layout::PhaseLabel)] = visible;
-}
-
-void TProgressWindow::ShowGroup(bool show) {
-  ShowWindow(Control(layout::PanelGroup), show ? SW_SHOWNA : SW_HIDE);
+void TProgressWindow::ShowPanelControls(TSyncPanel panel) {
+  const layout::TShownIn shows = layout::PanelDesign(panel).Shows;
+  // In creation order: the group box before what it holds.
   for (const layout::TControlDesign& design : layout::Controls()) {
-    if (!design.InGroup) continue;
-    const bool visible = show && ownVisible_[static_cast<std::size_t>(design.Id - layout::PhaseLabel)];
-    ShowWindow(Control(design.Id), visible ? SW_SHOWNA : SW_HIDE);
+    if (design.ShownIn == layout::InEveryState) continue;
+    ShowWindow(Control(design.Id), (design.ShownIn & shows) != 0 ? SW_SHOWNA : SW_HIDE);
   }
 }
 
+void TProgressWindow::SizeForPanel(TSyncPanel panel) {
+  const layout::TPanelDesign& design = layout::PanelDesign(panel);
+  if (design.GroupHeight != 0) SetGroupHeight(design.GroupHeight);
+  SetWindowHeight(design.FormHeight);
+}
+
 void TProgressWindow::Collapse() {
-  ShowGroup(false);
+  ShowPanelControls(TSyncPanel::None);
   updates_.Pending().FileBar = 0;
   updates_.Pending().DataBar = 0;
   updates_.Flush();
-  SetWindowHeight(layout::CollapsedHeight);
+  SizeForPanel(TSyncPanel::None);
 }
 
 void TProgressWindow::ShowPhase(TSyncPhase phase) {
@@ -284,8 +283,7 @@ void TProgressWindow::ShowDeletePanel(bool show) {
 }
 
 void TProgressWindow::OpenCopyPanel(const TRunProgressState& state) {
-  SetGroupHeight(layout::CopyGroupHeight);
-  SetWindowHeight(layout::CopyPanelHeight);
+  SizeForPanel(TSyncPanel::Copy);
   SendMessageW(Control(layout::FileCountBar), PBM_SETRANGE32, 0, std::max(state.Copy.FilesToCopy(), 0));
   SendMessageW(Control(layout::DataSizeBar), PBM_SETRANGE32, 0, DataBarMaximum);
   TProgressValues values;
@@ -293,25 +291,16 @@ void TProgressWindow::OpenCopyPanel(const TRunProgressState& state) {
   values.FilesLeft = std::to_string(state.Copy.FilesToCopy());
   values.BytesLeft = FormatByteCount(state.Copy.BytesToCopy());
   updates_.ShowAll(values);
-  SetOwnVisible({layout::DataSizeLabel, layout::FilesLeftLabel, layout::BytesLeftLabel, layout::CurrentSizeLabel,
-                 layout::FilesLeftEdit, layout::BytesLeftEdit, layout::CurrentSizeEdit, layout::FileCountBar,
-                 layout::DataSizeBar},
-                true);
-  ShowGroup(true);
+  ShowPanelControls(TSyncPanel::Copy);
 }
 
 void TProgressWindow::OpenDeletePanel(const TRunProgressState& state) {
-  SetGroupHeight(layout::DeleteGroupHeight);
-  SetWindowHeight(layout::DeletePanelHeight);
+  SizeForPanel(TSyncPanel::Delete);
   SendMessageW(Control(layout::FileCountBar), PBM_SETRANGE32, 0, std::max(state.FilesToDelete, 0));
   SendMessageW(Control(layout::FileCountBar), PBM_SETPOS, 0, 0);
   updates_.Pending().FileBar = 0;
   updates_.Flush();
-  SetOwnVisible({layout::DataSizeLabel, layout::FilesLeftLabel, layout::BytesLeftLabel, layout::CurrentSizeLabel,
-                 layout::FilesLeftEdit, layout::BytesLeftEdit, layout::CurrentSizeEdit, layout::DataSizeBar},
-                false);
-  SetOwnVisible({layout::FileCountBar}, true);
-  ShowGroup(true);
+  ShowPanelControls(TSyncPanel::Delete);
 }
 
 void TProgressWindow::RefreshFromRun() {

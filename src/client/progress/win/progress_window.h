@@ -8,11 +8,9 @@
 // run ends with the hand-over; the window's message loop then ends with the hand-over's exit code.
 #include <windows.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <exception>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <thread>
@@ -137,9 +135,11 @@ private:
   [[nodiscard]] int Scale(int pixels) const noexcept;
   void SetWindowHeight(int designHeight);
   void SetGroupHeight(int designHeight);
-  // Shows or hides the group box with what it holds, each control as its own flag says.
-  void ShowGroup(bool show);
-  void SetOwnVisible(std::initializer_list<int> ids, bool visible);
+  // The form's height, and the group box's for a panel, of the state with this panel open.
+  void SizeForPanel(TSyncPanel panel);
+  // Shows the controls of this panel's state and hides those of the others (the group box with
+  // what it holds); controls shown in every state are left alone.
+  void ShowPanelControls(TSyncPanel panel);
   // Hides the group box, sets both bars to 0 and the form to its collapsed height.
   void Collapse();
   void RepaintAll();
@@ -157,7 +157,6 @@ private:
   TSyncPanel shownPanel_ = TSyncPanel::None;
   uint32_t shownPanelSwitches_ = 0;
   std::wstring webAddress_;  // empty: no link
-  std::array<bool, ProgressLayout::FooterLink - ProgressLayout::PhaseLabel + 1> ownVisible_{};
   TWindowState state_ = TWindowState::Waiting;
   int exitCode_ = 0;
   std::atomic<bool> closeRequested_{false};

@@ -4,26 +4,29 @@ namespace ProgressLayout {
 
 namespace {
 
-constexpr TControlDesign kControls[] = {
-    {PhaseLabel, TControlKind::BoldLabel, false, 8, 16, 0, 0, "Procházím složky Kvely", true},
-    {PathEdit, TControlKind::Edit, false, 8, 32, 737, 21, "", true},
-    {PanelGroup, TControlKind::Group, false, 8, 56, 737, 161, "", false},
-    {FileCountLabel, TControlKind::Label, true, 8, 16, 0, 0, "Průběh podle počtu souborů", true},
-    {FileCountBar, TControlKind::ProgressBar, true, 8, 32, 721, 17, "", false},
-    {DataSizeLabel, TControlKind::Label, true, 8, 64, 0, 0, "Průběh podle velikosti dat", true},
-    {DataSizeBar, TControlKind::ProgressBar, true, 8, 80, 721, 17, "", false},
-    {FilesLeftLabel, TControlKind::Label, true, 8, 128, 0, 0, "Zbývá souborů", true},
-    {FilesLeftEdit, TControlKind::CounterEdit, true, 88, 124, 65, 22, "", true},
-    {BytesLeftLabel, TControlKind::Label, true, 240, 128, 0, 0, "Zbývající množství dat", true},
-    {BytesLeftEdit, TControlKind::CounterEdit, true, 352, 124, 114, 22, "", true},
-    {CurrentSizeLabel, TControlKind::Label, true, 536, 128, 0, 0, "Aktuální soubor", true},
-    {CurrentSizeEdit, TControlKind::CounterEdit, true, 616, 124, 114, 22, "", true},
-    {CopyrightLabel, TControlKind::Label, false, 8, 232, 0, 0, "", true},
-    {FooterLink, TControlKind::Link, false, 624, 232, 0, 0, "", true},
-};
+constexpr bool IdsUnique() {
+  for (const TControlDesign& design : ControlDesigns)
+    if (Find(design.Id) != &design) return false;
+  return true;
+}
+
+// The group box is created first, and is shown whenever one of its controls is: a control shown
+// in a hidden group box would not be seen.
+constexpr bool GroupHoldsItsControls() {
+  const TControlDesign& group = Design(PanelGroup);
+  for (const TControlDesign& design : ControlDesigns) {
+    if (design.Place != TControlPlace::Group) continue;
+    if (&design < &group || (design.ShownIn & ~group.ShownIn) != 0) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
-std::span<const TControlDesign> Controls() noexcept { return kControls; }
+static_assert(IdsUnique(), "two controls of the progress window share an id");
+static_assert(GroupHoldsItsControls(), "a control of the group box shows where the group box does not");
+static_assert(PanelDesign(TSyncPanel::Copy).Panel == TSyncPanel::Copy &&
+                  PanelDesign(TSyncPanel::Delete).Panel == TSyncPanel::Delete,
+              "a panel of the progress window has no design");
 
 }  // namespace ProgressLayout
