@@ -12,6 +12,7 @@
 
 #include "client/mirror/folder_scan.h"
 #include "client/mirror/win/win_folder_lister.h"
+#include "fs/win/win_drive_system.h"
 #include "text/win/ansi.h"
 
 namespace {
@@ -53,7 +54,10 @@ int main(int argc, char** argv) {
   CountedProgress progress;
   TFolderScan scan(files, progress);
   scan.NetworkRoot = argv[2];
-  if (argc == 4) scan.ListingsInFlight = static_cast<std::size_t>(std::max(1, std::atoi(argv[3])));
+  // As the client chooses, unless the command line says.
+  TWinDriveSystem drives;
+  scan.ListingsInFlight = ListingsInFlightFor(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 0,
+                                              [&drives](char letter) { return drives.DriveType(letter); });
 
   PROCESS_MEMORY_COUNTERS before{}, after{};
   LARGE_INTEGER frequency{}, start{}, stop{};

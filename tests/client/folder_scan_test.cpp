@@ -11,6 +11,7 @@
 #include "client/mirror/folder_scan.h"
 #include "fake_folder_lister.h"
 #include "fs/dos_date_time.h"
+#include "fs/share_folder.h"
 #include "literal_folder_scan.h"
 
 namespace {
@@ -753,6 +754,17 @@ TEST(FolderScanTest, FoldersThatVanishDuringAScanSideBySideDeleteNothing) {
   }
   // The folders that vanish after the scan has begun are still to come when they go.
   EXPECT_GT(failedRounds, 0);
+}
+
+// Listings side by side on a share, where each costs round trips; one at a time on a local disk;
+// the setting, when it gives a number, wins.
+TEST(FolderScanTest, ListingsInFlightFollowWhereTheNetworkFolderLies) {
+  const auto drives = [](char letter) -> uint32_t { return letter == 'N' ? NetworkDriveType : 3; };
+  EXPECT_EQ(ListingsInFlightFor("\\\\srv\\kvela", 0, drives), DefaultListingsInFlight);
+  EXPECT_EQ(ListingsInFlightFor("N:\\Kvela", 0, drives), DefaultListingsInFlight);
+  EXPECT_EQ(ListingsInFlightFor("C:\\Kvela", 0, drives), 1u);
+  EXPECT_EQ(ListingsInFlightFor("C:\\Kvela", 16, drives), 16u);
+  EXPECT_EQ(ListingsInFlightFor("\\\\srv\\kvela", 1, drives), 1u);
 }
 
 TEST(FolderScanTest, SkipLinesArePrefixesOfTheRelativePath) {

@@ -11,6 +11,7 @@
 #include "client/mirror/sync_paths.h"
 #include "paths/long_path.h"
 #include "paths/paths.h"
+#include "fs/share_folder.h"
 #include "fs/shared_file_names.h"
 #include "text/text.h"
 
@@ -103,6 +104,12 @@ std::size_t CountFiles(const std::vector<TSearchRec64>& entries) {
 }
 
 }  // namespace
+
+std::size_t ListingsInFlightFor(std::string_view networkDir, int setting,
+                                const std::function<uint32_t(char)>& driveType) {
+  if (setting > 0) return static_cast<std::size_t>(setting);
+  return IsShareFolder(networkDir, driveType) ? DefaultListingsInFlight : 1;
+}
 
 TFolderScan::TFolderScan(IFolderLister& files, IScanProgress& progress) noexcept
     : files_(files), progress_(progress) {}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/mirror/dir_content.h"
@@ -42,6 +43,12 @@ inline constexpr std::size_t MaxScanListings = 100000;
 // How many folder pairs are listed side by side: over a slow link a listing costs round trips,
 // not work, and a share answers many requests at once.
 inline constexpr std::size_t DefaultListingsInFlight = 8;
+
+// How many folder pairs a scan of this network folder lists at once: the setting when it gives one
+// (above 0); else DefaultListingsInFlight on a share, and 1 on a local disk, which lists faster than
+// threads share the work out, each thread costing memory. driveType as for IsShareFolder.
+[[nodiscard]] std::size_t ListingsInFlightFor(std::string_view networkDir, int setting,
+                                              const std::function<uint32_t(char)>& driveType);
 
 class TFolderScan {
 public:

@@ -19,6 +19,7 @@
 #include "client/start/win/win_client_environment.h"
 #include "client/mirror/win/win_folder_lister.h"
 #include "fs/win/restart_manager_holders.h"
+#include "fs/win/win_drive_system.h"
 #include "text/win/ansi.h"
 #include "text/win/win_system_text.h"
 #include "ui/win/designed_window.h"
@@ -581,7 +582,9 @@ int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLeve
   form.Sync.AppCommand = std::move(setup.AppCommand);
   form.Sync.RequiredStamp = std::move(setup.MarkerText);
   form.Sync.SkipList = std::move(setup.SkipList);
-  if (setup.Listings > 0) form.Sync.ListingsInFlight = static_cast<std::size_t>(setup.Listings);
+  TWinDriveSystem drives;
+  form.Sync.ListingsInFlight = ListingsInFlightFor(form.Sync.NetworkRoot, setup.Listings,
+                                                   [&drives](char letter) { return drives.DriveType(letter); });
   if (setup.Copies > 0) form.Sync.CopyWorkers = setup.Copies;
   if (setup.Unfinished) form.MirrorUnfinished();
   form.Sync.AwaitTurn = InstallationTurn(form, lock, environment, setup.WaitSeconds);
