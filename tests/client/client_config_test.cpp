@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/start/client_config.h"
+#include "client/start/update_decision.h"
 #include <functional>
 
 #include "fake_client_environment.h"

@@ -1,7 +1,7 @@
 #include "client/install/install_plan.h"
 
-#include "client/start/app_command.h"
-#include "client/start/client_ini_layout.h"
+#include "client/core/app_command.h"
+#include "client/core/client_ini_layout.h"
 #include "paths/paths.h"
 #include "fs/shared_file_names.h"
 #include "text/text.h"

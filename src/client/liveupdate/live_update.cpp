@@ -6,8 +6,8 @@
 
 #include "client/liveupdate/live_update_files.h"
 #include "client/liveupdate/ready_timeout.h"
-#include "client/start/client_ini_layout.h"
-#include "client/start/update_log.h"
+#include "client/core/client_ini_layout.h"
+#include "client/core/update_log.h"
 #include "paths/paths.h"
 #include "process/process_command_line.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "client/start/client_config.h"
-#include "client/start/client_ini_layout.h"
+#include "client/start/update_decision.h"
+#include "client/core/client_ini_layout.h"
 #include "config/config.h"
 #include "text/date_time.h"
 #include "paths/paths.h"

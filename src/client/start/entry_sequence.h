@@ -3,8 +3,8 @@
 // or show the setup dialog; the result is the process's exit code.
 #include <string>
 
-#include "client/start/client_config.h"
-#include "client/start/client_environment.h"
+#include "client/start/update_decision.h"
+#include "client/core/client_environment.h"
 
 // Exit codes the calling batch file acts on.
 constexpr int ExitStartLocal = 0;

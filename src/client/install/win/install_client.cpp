@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "build_settings.h"
-#include "client/start/client_ini_layout.h"
+#include "client/core/client_ini_layout.h"
 #include "client/install/install_plan.h"
-#include "client/start/start_lines.h"
-#include "client/start/update_log.h"
+#include "client/install/start_lines.h"
+#include "client/core/update_log.h"
 #include "client/install/win/install_program_file.h"
 #include "config/config.h"
 #include "fs/win/file_facts.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "client/start/client_config.h"
+#include "client/start/update_decision.h"
 #include "client/start/entry_sequence.h"
 #include "client/progress/progress_updates.h"
 #include "client/progress/run_progress.h"

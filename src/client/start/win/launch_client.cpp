@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "client/start/app_command.h"
+#include "client/core/app_command.h"
 #include "client/start/entry_sequence.h"
 #include "base/exception.h"
 #include "paths/paths.h"

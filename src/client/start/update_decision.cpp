@@ -1,10 +1,10 @@
-#include "client/start/client_config.h"
+#include "client/start/update_decision.h"
 
 #include <optional>
 
-#include "client/start/app_command.h"
-#include "client/start/client_ini_layout.h"
-#include "client/start/update_log.h"
+#include "client/core/app_command.h"
+#include "client/core/client_ini_layout.h"
+#include "client/core/update_log.h"
 #include "config/config.h"
 #include "paths/paths.h"
 #include "fs/shared_file_names.h"

@@ -1,4 +1,4 @@
-#include "client/start/win/win_run_modes.h"
+#include "client/program/win/win_run_modes.h"
 
 #include "client/start/win/launch_client.h"
 #include "text/win/ansi.h"

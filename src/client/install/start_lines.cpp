@@ -1,6 +1,6 @@
-#include "client/start/start_lines.h"
+#include "client/install/start_lines.h"
 
-#include "client/start/client_ini_layout.h"
+#include "client/core/client_ini_layout.h"
 #include "process/command_line_quoting.h"
 #include "fs/shared_file_names.h"
 

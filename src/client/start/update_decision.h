@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "client/start/client_environment.h"
-#include "client/start/client_ini_layout.h"
+#include "client/core/client_environment.h"
+#include "client/core/client_ini_layout.h"
 
 // Decisions of LoadClientConfig.
 constexpr int NotConfigured = -1;
