@@ -24,7 +24,7 @@
 #include "client/fake_client_launcher.h"
 #include "client/smb/smb_share.h"
 #include "client/mirror/sync_run.h"
-#include "client/mirror/win/sync_files_win.h"
+#include "client/mirror/win/win_sync_files.h"
 #include "client/program/win/win_client_environment.h"
 #include "client/mirror/win/win_folder_lister.h"
 #include "support/win/process_runner.h"

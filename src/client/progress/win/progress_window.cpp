@@ -14,7 +14,7 @@
 #include "client/program/win/installation_turn.h"
 #include "client/core/client_ini_layout.h"
 #include "paths/paths.h"
-#include "client/mirror/win/sync_files_win.h"
+#include "client/mirror/win/win_sync_files.h"
 #include "client/program/win/sync_launcher.h"
 #include "client/program/win/win_client_environment.h"
 #include "client/mirror/win/win_folder_lister.h"
