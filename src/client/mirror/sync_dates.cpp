@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "client/start/update_decision.h"
+#include "client/core/config_file.h"
 #include "client/core/client_ini_layout.h"
 #include "config/config.h"
 #include "text/date_time.h"

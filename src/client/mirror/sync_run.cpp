@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "client/core/app_command.h"
-#include "client/start/update_decision.h"
 #include "client/mirror/copy_failure_log.h"
 #include "client/mirror/flush_queue.h"
 #include "client/core/client_ini_layout.h"
-#include "client/start/entry_sequence.h"
+#include "client/core/exit_codes.h"
 #include "client/mirror/sync_dates.h"
 #include "client/mirror/sync_paths.h"
 #include "client/core/update_log.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "client/core/app_command.h"
-#include "client/start/entry_sequence.h"
+#include "client/core/exit_codes.h"
 #include "base/exception.h"
 #include "paths/paths.h"
 #include "text/win/ansi.h"
