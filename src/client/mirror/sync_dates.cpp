@@ -38,7 +38,7 @@ void SaveUpdateDates(IClientEnvironment& env, const std::string& networkRoot, co
     config.SelectSection(ClientIni::DatesSection);
     marked = !config.ReadString(ClientIni::UnfinishedKey, "").empty();
     if (!requiredStamp.empty()) config.WriteString(ClientIni::MarkerKey, requiredStamp);
-    config.WriteString(ClientIni::CheckKey, FormatDatePicture(ClientIni::CheckDatePicture, env.Now()));
+    config.WriteString(ClientIni::CheckKey, CheckStampOf(env.Now()));
     config.WriteString(ClientIni::SkipKey, skipDate);
     config.DeleteKey(ClientIni::DatesSection, ClientIni::UnfinishedKey);
     config.UpdateFile();

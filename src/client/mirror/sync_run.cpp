@@ -247,7 +247,7 @@ void TSyncRun::LogNameClashes() {
     std::string line = "Names differ only in case, not copied:";
     const char* separator = " ";
     for (const std::wstring& name : clash.Names) {
-      line += separator + ("\"" + folder + services_.Files.AnsiPath(name) + "\"");
+      line += separator + LogValue(folder + services_.Files.AnsiPath(name));
       separator = " <> ";
     }
     WriteUpdateLog(services_.Environment, line);

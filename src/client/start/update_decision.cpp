@@ -40,10 +40,8 @@ std::string FirstText(const std::vector<std::string>& lines) {
   return {};
 }
 
-std::string Quoted(const std::string& value) { return "\"" + value + "\""; }
-
 std::string TwoValues(const char* leadIn, const std::string& first, const std::string& second) {
-  return leadIn + Quoted(first) + " <> " + Quoted(second);
+  return leadIn + LogValue(first) + " <> " + LogValue(second);
 }
 
 // A setting that is a whole number from 0 to `most`; anything else (empty, a sign, letters, too
@@ -135,7 +133,7 @@ TDecision Decide(IClientEnvironment& env, const TClientSetup& setup, const TStor
   // side by side: whatever else is found, only an update makes the mirror whole again.
   if (!stored.Unfinished.empty()) {
     decision.Result = UpdateNeeded;
-    decision.Reasons.push_back("Unfinished Update: " + Quoted(stored.Unfinished));
+    decision.Reasons.push_back("Unfinished Update: " + LogValue(stored.Unfinished));
   }
   // While a marker exists it alone decides: no daily update, no other check.
   if (!setup.MarkerText.empty()) {
@@ -149,7 +147,7 @@ TDecision Decide(IClientEnvironment& env, const TClientSetup& setup, const TStor
 
   // The marker is gone: forget it, so that a new marker with the same text counts again.
   decision.ForgetMarker = !stored.Marker.empty();
-  const std::string today = FormatDatePicture(ClientIni::CheckDatePicture, env.Now());
+  const std::string today = CheckStampOf(env.Now());
   if (stored.Check != today) {
     decision.Result = UpdateNeeded;
     decision.Reasons.push_back(TwoValues("Daily Update: ", stored.Check, today));
@@ -164,7 +162,7 @@ TDecision Decide(IClientEnvironment& env, const TClientSetup& setup, const TStor
     const std::string programPath = BinDirOf(setup.LocalDir) + "\\" + program;
     if (!env.FileExists(programPath)) {
       decision.Result = UpdateNeeded;
-      decision.Reasons.push_back("KvelaGen missing: " + Quoted(programPath));
+      decision.Reasons.push_back("KvelaGen missing: " + LogValue(programPath));
     }
   }
   return decision;

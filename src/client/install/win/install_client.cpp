@@ -131,7 +131,7 @@ void MakeShortcut(const TShortcutPlan& link) {
 void ReportProgramInstall(const TInstallPlan& plan, TProgramInstall result) {
   std::string text;
   if (result == TProgramInstall::LeftAsUpdate) {
-    text = std::string(SharedFile::ClientProgram) + " in use: the new program waits as \"" + PendingUpdatePath(plan.ClientExe) + "\"";
+    text = std::string(SharedFile::ClientProgram) + " in use: the new program waits as " + LogValue(PendingUpdatePath(plan.ClientExe));
   } else if (result == TProgramInstall::Failed) {
     text = std::string(SharedFile::ClientProgram) + " not installed: the copy of the program failed";
   } else {
