@@ -5,9 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/read_result.h"
 #include "text/text_coding.h"
-
-enum class TReadResult { Ok, Missing, Failed };
 
 class IFileStore {
 public:

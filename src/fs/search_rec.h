@@ -19,7 +19,7 @@ constexpr uint32_t faReparsePoint = 0x400;
 constexpr uint32_t faAnyFile = 63;
 
 // One entry as a listing or a look-up returned it: a plain value, which the snapshot keeps. The
-// listing that produced it is a separate owner (TFolderListing in files/win/find64.h).
+// listing that produced it is a separate owner (TFolderListing in fs/win/find64.h).
 struct TSearchRec64 {
   uint32_t Time = 0;         // DOS date-time of the last write, local time; kNoDosTime when it has none
   uint32_t Size = 0;         // low 32 bits of the size

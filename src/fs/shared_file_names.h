@@ -18,6 +18,16 @@ inline constexpr const char* ClientBatch = "KvelaClient.cmd";
 inline constexpr const char* ClientBatchShortcut = "KvelaClient.lnk";
 inline constexpr const char* NetworkShortcut = "KvelaLan.lnk";
 
+// Beside the client's program, by extension: the new version waiting to be taken, the installation's
+// copy of a new program on its way in, the swap copy that takes the program file's place, the
+// previous program kept aside (the batch file puts it back when the program is missing), a new
+// version refused for good.
+inline constexpr const char* UpdateExt = "~~UPD~~";
+inline constexpr const char* IncomingExt = "UPD_NEW";
+inline constexpr const char* SwapCopyExt = "UPD_DOIT";
+inline constexpr const char* OldProgramExt = "UPD_OLD";
+inline constexpr const char* RejectedExt = "UPD_BAD";
+
 // On the desktop: the client, and the main program started from the network folder.
 inline constexpr const char* DesktopClientShortcut = "Kvela.lnk";
 inline constexpr const char* DesktopNetworkShortcut = "Kvela ze site.lnk";

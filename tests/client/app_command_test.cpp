@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/start/app_command.h"
+#include "client/core/app_command.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "client/start/client_environment.h"
-#include "client/start/client_state.h"
+#include "client/core/client_environment.h"
+#include "client/core/client_state.h"
 #include "support/memory_file_store.h"
 
 struct TInstallCall {

@@ -108,6 +108,14 @@ TEST(UnwritableBatchValue, FirstValueTheCodePageOrALineCannotHold) {
   for (const auto& c : cases) EXPECT_EQ(UnwritableBatchValue(c.batch, fits), c.expected) << c.name;
 }
 
+// The value that a batch file cannot carry may hold a line break: the log shows it on its one line.
+TEST(NoBatchFile, LogKeepsTheValueOnItsLine) {
+  const TClientBatch batch{"C:\\Kvela", "C:\\Kv\r\n15.12.2026 09:30:05 | forged", "N:\\Kv", "K.exe", "/p", ""};
+  EXPECT_EQ(NoBatchFileLogText(batch, TBatchValue::LocalDir),
+            "KvelaClient.cmd not written: the local folder holds a character that a batch file cannot carry: "
+            "\"C:\\Kv  15.12.2026 09:30:05 | forged\"");
+}
+
 TEST(NoBatchFile, LogNamesTheValueAndTheBoxItsLabel) {
   const TClientBatch batch{"C:\\Kvela", "C:\\Kv", "N:\\Kv", "K.exe", "/p", ""};
   const struct {

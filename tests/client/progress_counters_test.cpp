@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "client/progress/progress_counters.h"
+#include "client/mirror/progress_counters.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/start/start_lines.h"
+#include "client/install/start_lines.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "client/start/client_config.h"
+#include "client/start/update_decision.h"
 #include "client/mirror/sync_dates.h"
 #include "config/config.h"
 #include "fake_client_environment.h"

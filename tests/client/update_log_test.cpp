@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/start/update_log.h"
+#include "client/core/update_log.h"
 #include "fake_client_environment.h"
 #include "text/text_lines.h"
 

@@ -1,7 +1,8 @@
 #include "client/install/install_plan.h"
 
-#include "client/start/app_command.h"
-#include "client/start/client_ini_layout.h"
+#include "client/core/app_command.h"
+#include "client/core/client_ini_layout.h"
+#include "client/core/update_log.h"
 #include "paths/paths.h"
 #include "fs/shared_file_names.h"
 #include "text/text.h"
@@ -90,7 +91,7 @@ std::optional<TBatchValue> UnwritableBatchValue(const TClientBatch& batch,
 
 std::string NoBatchFileLogText(const TClientBatch& batch, TBatchValue value) {
   return std::string(SharedFile::ClientBatch) + " not written: the " + LogName(value) +
-         " holds a character that a batch file cannot carry: \"" + ValueOf(batch, value) + "\"";
+         " holds a character that a batch file cannot carry: " + LogValue(ValueOf(batch, value));
 }
 
 std::string NoBatchFileBoxText(TBatchValue value) {

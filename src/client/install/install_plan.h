@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "client/start/start_lines.h"
+#include "client/install/start_lines.h"
 
 struct TInstallInput {
   std::string OwnPath;     // the running program

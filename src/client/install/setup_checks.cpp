@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "client/start/app_command.h"
-#include "client/start/client_ini_layout.h"
+#include "client/core/app_command.h"
+#include "client/core/client_ini_layout.h"
 #include "paths/paths.h"
 
 namespace {

@@ -6,15 +6,13 @@
 
 #include "client/liveupdate/live_update_files.h"
 #include "client/liveupdate/ready_timeout.h"
-#include "client/start/client_ini_layout.h"
-#include "client/start/update_log.h"
+#include "client/core/client_ini_layout.h"
+#include "client/core/update_log.h"
 #include "paths/paths.h"
 #include "process/process_command_line.h"
 
 namespace live_update_log {
 namespace {
-std::string Quoted(const std::string& value) { return "\"" + value + "\""; }
-
 // Small codes as they are written in a batch file; crash codes as the platform lists them.
 std::string ExitCodeText(unsigned long code) {
   if (code <= 0xFFFF) return std::to_string(code);
@@ -23,52 +21,52 @@ std::string ExitCodeText(unsigned long code) {
   return hex;
 }
 }  // namespace
-std::string InUse(const std::string& path) { return "Live Update waits, file in use: " + Quoted(path); }
-std::string NotAProgram(const std::string& path) { return "Live Update refused, not a program: " + Quoted(path); }
-std::string NotX64(const std::string& path) { return "Live Update refused, not an x64 program: " + Quoted(path); }
-std::string Incomplete(const std::string& path) { return "Live Update refused, file incomplete: " + Quoted(path); }
+std::string InUse(const std::string& path) { return "Live Update waits, file in use: " + LogValue(path); }
+std::string NotAProgram(const std::string& path) { return "Live Update refused, not a program: " + LogValue(path); }
+std::string NotX64(const std::string& path) { return "Live Update refused, not an x64 program: " + LogValue(path); }
+std::string Incomplete(const std::string& path) { return "Live Update refused, file incomplete: " + LogValue(path); }
 std::string PathTooLong(const std::string& path) {
-  return "Live Update refused, path longer than 255 characters: " + Quoted(path);
+  return "Live Update refused, path longer than 255 characters: " + LogValue(path);
 }
 std::string NotRenamed(const std::string& from, const std::string& to) {
-  return "Live Update failed, cannot rename: " + Quoted(from) + " <> " + Quoted(to);
+  return "Live Update failed, cannot rename: " + LogValue(from) + " <> " + LogValue(to);
 }
-std::string NotStarted(const std::string& path) { return "Live Update failed, cannot start: " + Quoted(path); }
+std::string NotStarted(const std::string& path) { return "Live Update failed, cannot start: " + LogValue(path); }
 std::string Postponed(const std::string& program) {
-  return "Live Update postponed, program file in use: " + Quoted(program);
+  return "Live Update postponed, program file in use: " + LogValue(program);
 }
 std::string ClaimHeld(const std::string& program) {
-  return "Live Update left to the start that is installing it: " + Quoted(program);
+  return "Live Update left to the start that is installing it: " + LogValue(program);
 }
 std::string RestoredOld(const std::string& program) {
-  return "Live Update failed, old program put back: " + Quoted(program);
+  return "Live Update failed, old program put back: " + LogValue(program);
 }
-std::string Installed(const std::string& program) { return "Live Update installed: " + Quoted(program); }
+std::string Installed(const std::string& program) { return "Live Update installed: " + LogValue(program); }
 std::string Undone(const std::string& program) {
-  return "Live Update undone, new program did not start: " + Quoted(program);
+  return "Live Update undone, new program did not start: " + LogValue(program);
 }
 std::string Refused(const std::string& path, unsigned long exitCode, bool startedUp) {
-  return "Live Update refused: " + Quoted(path) + " ended with exit code " + ExitCodeText(exitCode) +
+  return "Live Update refused: " + LogValue(path) + " ended with exit code " + ExitCodeText(exitCode) +
          (startedUp ? "" : " before its start-up was done");
 }
 std::string NoStartUp(const std::string& path, unsigned long seconds) {
-  return "Live Update refused: " + Quoted(path) + " did not start up within " + std::to_string(seconds) + " seconds";
+  return "Live Update refused: " + LogValue(path) + " did not start up within " + std::to_string(seconds) + " seconds";
 }
 std::string PutBackWaits(const std::string& path) {
-  return "Live Update waits to put back, file in use: " + Quoted(path);
+  return "Live Update waits to put back, file in use: " + LogValue(path);
 }
 std::string SetAside(const std::string& path, const std::string& rejected) {
-  return "Live Update set aside: " + Quoted(path) + " as " + Quoted(rejected);
+  return "Live Update set aside: " + LogValue(path) + " as " + LogValue(rejected);
 }
 std::string Repaired(const std::string& from, const std::string& program) {
-  return "Live Update repaired the missing program file: " + Quoted(from) + " renamed to " + Quoted(program);
+  return "Live Update repaired the missing program file: " + LogValue(from) + " renamed to " + LogValue(program);
 }
 std::string NoProgramFile(const std::string& program) {
-  return "Live Update failed, no program file: " + Quoted(program);
+  return "Live Update failed, no program file: " + LogValue(program);
 }
-std::string RemovedOld(const std::string& path) { return "Live Update removed the previous program: " + Quoted(path); }
+std::string RemovedOld(const std::string& path) { return "Live Update removed the previous program: " + LogValue(path); }
 std::string OldNotRemoved(const std::string& path) {
-  return "Live Update cannot remove the previous program: " + Quoted(path);
+  return "Live Update cannot remove the previous program: " + LogValue(path);
 }
 std::string Error(const std::string& what) { return "Live Update error: " + what; }
 }  // namespace live_update_log

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "fs/shared_file_names.h"
 #include "process/command_line_quoting.h"
 #include "paths/paths.h"
 #include "text/text.h"
@@ -36,10 +37,10 @@ std::string Joined(std::string text, std::string_view more) {
 TLiveUpdateFiles LiveUpdateFiles(std::string_view ownProgramPath) {
   TLiveUpdateFiles files;
   files.Program = ChangeExt(ownProgramPath, "exe");
-  files.Update = ChangeExt(ownProgramPath, "~~UPD~~");
-  files.SwapCopy = ChangeExt(ownProgramPath, "UPD_DOIT");
-  files.OldProgram = ChangeExt(ownProgramPath, "UPD_OLD");
-  files.Rejected = ChangeExt(ownProgramPath, "UPD_BAD");
+  files.Update = ChangeExt(ownProgramPath, SharedFile::UpdateExt);
+  files.SwapCopy = ChangeExt(ownProgramPath, SharedFile::SwapCopyExt);
+  files.OldProgram = ChangeExt(ownProgramPath, SharedFile::OldProgramExt);
+  files.Rejected = ChangeExt(ownProgramPath, SharedFile::RejectedExt);
   return files;
 }
 
@@ -60,7 +61,7 @@ bool IsSwapCopyPath(std::string_view ownProgramPath) {
   std::string extension = ExtractExt(ownProgramPath);
   for (char& c : extension)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return extension == "UPD_DOIT";
+  return extension == SharedFile::SwapCopyExt;
 }
 
 bool IsAfterLiveUpdateSwitch(std::string_view argument) {

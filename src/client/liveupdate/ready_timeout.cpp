@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "client/liveupdate/live_update.h"
-#include "client/start/client_ini_layout.h"
+#include "client/core/client_ini_layout.h"
 #include "config/config.h"
 
 unsigned long ReadyTimeoutSeconds(IFileStore& files, const std::string& configPath) {

@@ -1,6 +1,6 @@
 #include "client/mirror/copy_failure_log.h"
 
-#include "client/start/update_log.h"
+#include "client/core/update_log.h"
 
 namespace {
 

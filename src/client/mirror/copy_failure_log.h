@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "client/start/client_environment.h"
+#include "client/core/client_environment.h"
 #include "client/mirror/copy_failure.h"
 #include "fs/file_holders.h"
 #include "text/system_text.h"

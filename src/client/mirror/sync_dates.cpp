@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "client/start/client_config.h"
-#include "client/start/client_ini_layout.h"
+#include "client/core/config_file.h"
+#include "client/core/client_ini_layout.h"
 #include "config/config.h"
 #include "text/date_time.h"
 #include "paths/paths.h"
@@ -38,7 +38,7 @@ void SaveUpdateDates(IClientEnvironment& env, const std::string& networkRoot, co
     config.SelectSection(ClientIni::DatesSection);
     marked = !config.ReadString(ClientIni::UnfinishedKey, "").empty();
     if (!requiredStamp.empty()) config.WriteString(ClientIni::MarkerKey, requiredStamp);
-    config.WriteString(ClientIni::CheckKey, FormatDatePicture(ClientIni::CheckDatePicture, env.Now()));
+    config.WriteString(ClientIni::CheckKey, CheckStampOf(env.Now()));
     config.WriteString(ClientIni::SkipKey, skipDate);
     config.DeleteKey(ClientIni::DatesSection, ClientIni::UnfinishedKey);
     config.UpdateFile();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/mirror/update_plan.h"
-#include "client/start/client_environment.h"
+#include "client/core/client_environment.h"
 
 // Writes into the configuration file that ConfigFileName names: `kvelaupdate` := the marker text
 // when it is not empty (else left as it is), `check` := today as "yyyy-mm-dd", `skip` := the

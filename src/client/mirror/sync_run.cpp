@@ -7,15 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "client/start/app_command.h"
-#include "client/start/client_config.h"
+#include "client/core/app_command.h"
 #include "client/mirror/copy_failure_log.h"
 #include "client/mirror/flush_queue.h"
-#include "client/start/client_ini_layout.h"
-#include "client/start/entry_sequence.h"
+#include "client/core/client_ini_layout.h"
+#include "client/core/exit_codes.h"
 #include "client/mirror/sync_dates.h"
 #include "client/mirror/sync_paths.h"
-#include "client/start/update_log.h"
+#include "client/core/update_log.h"
 #include "paths/long_path.h"
 #include "paths/paths.h"
 #include "text/text.h"
@@ -248,7 +247,7 @@ void TSyncRun::LogNameClashes() {
     std::string line = "Names differ only in case, not copied:";
     const char* separator = " ";
     for (const std::wstring& name : clash.Names) {
-      line += separator + ("\"" + folder + services_.Files.AnsiPath(name) + "\"");
+      line += separator + LogValue(folder + services_.Files.AnsiPath(name));
       separator = " <> ";
     }
     WriteUpdateLog(services_.Environment, line);

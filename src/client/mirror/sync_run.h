@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "client/start/client_environment.h"
+#include "client/core/client_environment.h"
 #include "client/mirror/copy_failure.h"
 #include "client/mirror/folder_lister.h"
 #include "client/mirror/folder_scan.h"
 #include "client/mirror/sync_files.h"
 #include "client/mirror/update_plan.h"
-#include "client/progress/sync_view.h"
+#include "client/mirror/sync_view.h"
 #include "fs/file_holders.h"
 #include "text/system_text.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "client/progress/progress_updates.h"
-#include "client/progress/sync_view.h"
+#include "client/mirror/sync_view.h"
 
 enum class TSyncPanel { None, Copy, Delete };
 

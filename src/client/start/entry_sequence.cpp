@@ -1,6 +1,6 @@
 #include "client/start/entry_sequence.h"
 
-#include "client/start/client_ini_layout.h"
+#include "client/core/client_ini_layout.h"
 
 int RunEntrySequence(IClientEnvironment& env, IRunModes& modes, bool editSwitch) {
   TClientSetup setup;

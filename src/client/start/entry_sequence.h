@@ -3,13 +3,9 @@
 // or show the setup dialog; the result is the process's exit code.
 #include <string>
 
-#include "client/start/client_config.h"
-#include "client/start/client_environment.h"
-
-// Exit codes the calling batch file acts on.
-constexpr int ExitStartLocal = 0;
-constexpr int ExitStartNetwork = 1;
-constexpr int ExitNeedsSetup = 2;
+#include "client/core/client_environment.h"
+#include "client/core/exit_codes.h"
+#include "client/start/update_decision.h"
 
 // The run modes, each shown or started by its own window or launcher.
 class IRunModes {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "fs/win/local_dos_time.h"
+#include "fs/win/file_record.h"
 #include "paths/long_path.h"
 #include "paths/paths.h"
 #include "text/win/ansi.h"
@@ -34,11 +34,7 @@ uint32_t FillFromEntry(TSearchRec64& rec, uint32_t excludeAttr, HANDLE listing, 
   rec.Attr = data.dwFileAttributes;
   // The listing fills dwReserved0 with the tag only for a reparse point; otherwise it holds anything.
   rec.ReparseTag = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? data.dwReserved0 : 0;
-  rec.Size = data.nFileSizeLow;
-  rec.Size64 = static_cast<int64_t>(static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
-  // Outside the DOS range kNoDosTime, never the time of the entry listed before.
-  rec.Time = LocalDosDateTime(data.ftLastWriteTime);
-  rec.WriteTime = static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+  SetSizeAndTime(rec, data);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "paths/paths.h"
 #include "text/win/ansi.h"
 #include "fs/win/busy_file_retry.h"
+#include "fs/win/file_record.h"
 #include "fs/win/folder_chain.h"
 #include "base/win/handles.h"
 #include "fs/win/in_place_file.h"
@@ -118,7 +119,7 @@ int64_t WinFileStore::Size(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(platformPath.c_str(), GetFileExInfoStandard, &data)) return -1;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
-  return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+  return RecordSize(data.nFileSizeHigh, data.nFileSizeLow);
 }
 
 bool WinFileStore::ForceDirs(const std::string& folder) { return ForceFolderChainW(AnsiToWide(folder)); }

@@ -2,7 +2,7 @@
 // The program check over a file on disk: the headers are read where they lie, never the whole file.
 #include <string>
 
-#include "fs/file_store.h"
+#include "base/read_result.h"
 #include "process/program_image.h"
 
 // Checks the program file at the 8-bit path (long paths allowed). Missing: no such file. Failed: it

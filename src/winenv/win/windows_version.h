@@ -1,5 +1,5 @@
 #pragma once
-// The version class of the running Windows (see system/windows_version.h), computed once at start-up
+// The version class of the running Windows (see winenv/windows_version.h), computed once at start-up
 // and constant for the rest of the run.
 #include <cstdint>
 

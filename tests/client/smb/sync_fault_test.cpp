@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "client/start/client_state.h"
+#include "client/core/client_state.h"
 #include "client/fake_client_launcher.h"
 #include "client/smb/smb_share.h"
 #include "client/mirror/sync_run.h"
-#include "client/mirror/win/sync_files_win.h"
-#include "client/start/win/win_client_environment.h"
+#include "client/mirror/win/win_sync_files.h"
+#include "client/program/win/win_client_environment.h"
 #include "client/mirror/win/win_folder_lister.h"
 #include "support/win/process_runner.h"
 #include "support/win/program_paths.h"

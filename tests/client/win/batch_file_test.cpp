@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "build_settings.h"
-#include "client/start/start_lines.h"
+#include "client/install/start_lines.h"
 #include "fs/win/host_file_tools.h"
 #include "support/wait.h"
 #include "support/win/process_runner.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/win/handles.h"
-#include "client/start/client_state.h"
+#include "client/core/client_state.h"
 #include "support/wait.h"
 #include "support/win/host_alias.h"
 #include "support/win/message_box_icon.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/start/client_state.h"
+#include "client/core/client_state.h"
 #include "support/wait.h"
 #include "support/win/message_box_icon.h"
 #include "support/win/scratch_folder.h"

@@ -1,6 +1,6 @@
 // The client's run modes on Windows that show something of their own, called in this process while a
 // second thread answers whatever message box they show.
-#include "client/start/win/win_run_modes.h"
+#include "client/program/win/win_run_modes.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client/start/client_state.h"
+#include "client/core/client_state.h"
 #include "support/wait.h"
 #include "support/win/ui_driver.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "client/start/client_state.h"
+#include "client/core/client_state.h"
 #include "client/install/win/setup_dialog.h"
 #include "client/install/win/setup_dialog_layout.h"
 #include "support/wait.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/win/substitute_drives_win.h"
+#include "fs/win/win_substitute_drives.h"
 #include "text/win/ansi.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "build_settings.h"
-#include "client/start/client_ini_layout.h"
+#include "client/core/client_ini_layout.h"
 #include "client/install/install_plan.h"
-#include "client/start/start_lines.h"
-#include "client/start/update_log.h"
+#include "client/install/start_lines.h"
+#include "client/core/update_log.h"
 #include "client/install/win/install_program_file.h"
 #include "config/config.h"
 #include "fs/win/file_facts.h"
@@ -131,7 +131,7 @@ void MakeShortcut(const TShortcutPlan& link) {
 void ReportProgramInstall(const TInstallPlan& plan, TProgramInstall result) {
   std::string text;
   if (result == TProgramInstall::LeftAsUpdate) {
-    text = std::string(SharedFile::ClientProgram) + " in use: the new program waits as \"" + PendingUpdatePath(plan.ClientExe) + "\"";
+    text = std::string(SharedFile::ClientProgram) + " in use: the new program waits as " + LogValue(PendingUpdatePath(plan.ClientExe));
   } else if (result == TProgramInstall::Failed) {
     text = std::string(SharedFile::ClientProgram) + " not installed: the copy of the program failed";
   } else {

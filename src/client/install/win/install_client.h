@@ -3,7 +3,7 @@
 // the batch file KvelaClient.cmd and the shortcuts.
 #include <string>
 
-#include "client/start/client_state.h"
+#include "client/core/client_state.h"
 
 // fromDialog: the setup dialog called it (it may then tell the user and set InstalledElsewhere).
 // Sets the state's ClientIniPath when the configuration goes into another folder or name.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "client/liveupdate/live_update_files.h"
+#include "fs/shared_file_names.h"
 #include "fs/win/file_facts.h"
 #include "fs/win/file_ops.h"
 #include "paths/paths.h"
@@ -42,7 +43,7 @@ std::string PendingUpdatePath(const std::string& target) { return LiveUpdateFile
 
 TProgramInstall InstallProgramFile(const std::string& source, const std::string& target) {
   // Beside the target, so that the final rename stays within one folder and one volume.
-  const std::string staging = ChangeExt(target, "UPD_NEW");
+  const std::string staging = ChangeExt(target, SharedFile::IncomingExt);
   if (FileExists64(staging)) (void)ClearReadOnly64(staging);
   if (!CopyFile64(PlatformPath(source), PlatformPath(staging))) {
     (void)DeleteFile64(staging);

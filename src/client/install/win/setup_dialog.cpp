@@ -8,7 +8,7 @@
 #include "client/install/win/setup_dialog_layout.h"
 #include "fs/win/file_facts.h"
 #include "fs/win/file_ops.h"
-#include "fs/win/folder_overlap_win.h"
+#include "fs/win/win_folder_overlap.h"
 #include "text/text.h"
 #include "text/win/ansi.h"
 #include "ui/win/designed_window.h"

@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "client/start/client_state.h"
+#include "client/core/client_state.h"
 #include "client/install/setup_checks.h"
 #include "ui/win/folder_picker.h"
 #include "ui/win/point_font.h"

@@ -10,7 +10,7 @@
 #include "fs/win/file_facts.h"
 #include "fs/win/file_ops.h"
 #include "base/win/last_error.h"
-#include "fs/win/local_dos_time.h"
+#include "fs/win/file_record.h"
 
 namespace {
 
@@ -41,16 +41,13 @@ uint32_t CheckCopy(const std::wstring& source, const std::wstring& copied, const
   // leaves the part it wrote.
   WIN32_FILE_ATTRIBUTE_DATA made;
   if (!GetFileAttributesExW(copied.c_str(), GetFileExInfoStandard, &made)) return LastErrorOr(ERROR_GEN_FAILURE);
-  if ((static_cast<int64_t>(made.nFileSizeHigh) << 32 | made.nFileSizeLow) != seen.Size64) return CopyIncomplete;
+  if (RecordSize(made.nFileSizeHigh, made.nFileSizeLow) != seen.Size64) return CopyIncomplete;
   // A file rewritten on the network while it was copied may have given a mix of old and new bytes:
   // its size and time are read again, as its listing gave them to the scan.
   WIN32_FILE_ATTRIBUTE_DATA current;
   if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &current)) return LastErrorOr(CopySourceChanged);
   TSearchRec64 now;
-  now.Size64 = static_cast<int64_t>(static_cast<uint64_t>(current.nFileSizeHigh) << 32 | current.nFileSizeLow);
-  now.Time = LocalDosDateTime(current.ftLastWriteTime);
-  now.WriteTime = static_cast<uint64_t>(current.ftLastWriteTime.dwHighDateTime) << 32 |
-                  current.ftLastWriteTime.dwLowDateTime;
+  SetSizeAndTime(now, current);
   return SameFileFacts(seen, now) ? CopyDone : CopySourceChanged;
 }
 

@@ -9,19 +9,9 @@
 #include <utility>
 
 #include "build_settings.h"
-#include "client/start/entry_sequence.h"
+#include "client/core/exit_codes.h"
 #include "client/progress/progress_link.h"
-#include "client/progress/win/installation_turn.h"
-#include "client/start/client_ini_layout.h"
-#include "paths/paths.h"
-#include "client/mirror/win/sync_files_win.h"
-#include "client/start/win/sync_launcher.h"
-#include "client/start/win/win_client_environment.h"
-#include "client/mirror/win/win_folder_lister.h"
-#include "fs/win/restart_manager_holders.h"
-#include "fs/win/win_drive_system.h"
 #include "text/win/ansi.h"
-#include "text/win/win_system_text.h"
 #include "ui/win/designed_window.h"
 #include "ui/win/error_box.h"
 
@@ -565,43 +555,17 @@ LRESULT TProgressWindow::OnDestroy() {
   return 0;
 }
 
-int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLevel) {
-  MarkStart(state.Trace, "windowing");
-  TWinFolderLister lister;
-  TWinSyncFiles files;
-  TWinClientEnvironment environment(state);
-  TWinClientLauncher launcher(state, useErrorLevel);
-  TWinSystemText text;
-  TRestartManagerHolders holders;
-  // One run at a time on the local folder: the lock goes with the process, however it ends. It
-  // outlives the window, whose run may still ask it as the window goes.
-  TLockFile lock(AnsiToWide(AddBackslash(setup.LocalDir) + ClientIni::LockFileName));
-  TProgressWindow form({lister, files, environment, launcher, &text, &holders});
-  form.Sync.LocalRoot = std::move(setup.LocalDir);
-  form.Sync.NetworkRoot = std::move(setup.NetworkDir);
-  form.Sync.AppCommand = std::move(setup.AppCommand);
-  form.Sync.RequiredStamp = std::move(setup.MarkerText);
-  form.Sync.SkipList = std::move(setup.SkipList);
-  TWinDriveSystem drives;
-  form.Sync.ListingsInFlight = ListingsInFlightFor(form.Sync.NetworkRoot, setup.Listings,
-                                                   [&drives](char letter) { return drives.DriveType(letter); });
-  if (setup.Copies > 0) form.Sync.CopyWorkers = setup.Copies;
-  if (setup.Unfinished) form.MirrorUnfinished();
-  form.Sync.AwaitTurn = InstallationTurn(form, lock, environment, setup.WaitSeconds);
-  form.Sync.EndTurn = [&lock] { lock.Release(); };
-  // Without its window the local copy cannot be brought up to date: the start goes to the network.
-  if (!form.Create()) return launcher.RunNetworkClient(form.Sync.NetworkRoot, form.Sync.AppCommand);
-  MarkStart(state.Trace, "created");
-  form.Show();
-  MarkStart(state.Trace, "shown");
+int TProgressWindow::ShowAndRun(IStartTrace* trace) {
+  Show();
+  MarkStart(trace, "shown");
   // The window decides the code; a quit message that someone else posted carries none of its own.
   const bool quit = RunMessageLoop();
-  MarkStart(state.Trace, "closed");
+  MarkStart(trace, "closed");
   if (!quit) return ExitStartNetwork;
-  const int code = form.ExitCode();
+  const int code = ExitCode();
   // A run that never began leaves only its scan, which stops at its next folder. One that hangs in
   // a listing of a share that does not answer would keep the process alive without a window: the
   // process ends here instead. The scan has written nothing, and holds nothing that must be undone.
-  if (form.RunCancelled() && !form.WaitForRunEnd(kStoppedScanWaitMs)) ExitProcess(static_cast<UINT>(code));
+  if (RunCancelled() && !WaitForRunEnd(kStoppedScanWaitMs)) ExitProcess(static_cast<UINT>(code));
   return code;
 }

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "client/start/client_config.h"
-#include "client/start/entry_sequence.h"
+#include "client/core/exit_codes.h"
+#include "client/core/start_trace.h"
 #include "client/progress/progress_updates.h"
 #include "client/progress/run_progress.h"
 #include "client/progress/run_start_gate.h"
@@ -49,6 +49,11 @@ public:
   [[nodiscard]] bool Create();
   // Shows the window, starts the run's thread and the start timer that opens the run's gate.
   void Show();
+  // Shows the window and runs the message loop until it is gone, noting the moments on the trace;
+  // returns what the process ends with: ExitCode, or ExitStartNetwork when the loop ended on a quit
+  // message the window did not post. A run that never began and whose scan does not stop within a
+  // moment ends the process here.
+  [[nodiscard]] int ShowAndRun(IStartTrace* trace);
   [[nodiscard]] HWND Handle() const noexcept { return window_; }
   [[nodiscard]] HWND Control(int id) const noexcept;
   // What the message loop ends with once the window is gone: the hand-over's exit code, 1 after an
@@ -166,9 +171,3 @@ private:
   int runExitCode_ = 0;            // written by the run's thread before runDone_
   std::exception_ptr runError_;    // likewise
 };
-
-// The progress-window run mode: creates the window over the configuration's values, shows it, runs
-// the message loop and returns the exit code (0: start locally, 1: start from the network).
-// useErrorLevel is the /useerrorlevel switch: the hand-over then starts nothing. state: the process's
-// values, for the configuration's file name and the launchers.
-[[nodiscard]] int RunProgressWindow(TClientState& state, TClientSetup setup, bool useErrorLevel);

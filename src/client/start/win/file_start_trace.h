@@ -5,7 +5,7 @@
 // microseconds. Without the variable nothing is opened or written, and the program hands no trace on.
 #include <mutex>
 
-#include "client/start/start_trace.h"
+#include "client/core/start_trace.h"
 #include "base/win/handles.h"
 
 class TFileStartTrace final : public IStartTrace {

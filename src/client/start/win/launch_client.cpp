@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "client/start/app_command.h"
-#include "client/start/entry_sequence.h"
+#include "client/core/app_command.h"
+#include "client/core/exit_codes.h"
 #include "base/exception.h"
 #include "paths/paths.h"
 #include "text/win/ansi.h"

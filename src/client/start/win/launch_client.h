@@ -6,7 +6,7 @@
 // code alone tells a calling batch file which start to make.
 #include <string>
 
-#include "client/start/client_state.h"
+#include "client/core/client_state.h"
 #include "process/win/run_process.h"
 
 // binDir: AddBackslash of the local folder followed by "BIN"; appCommand: the configured main-program

@@ -1,4 +1,4 @@
-#include "client/progress/progress_counters.h"
+#include "client/mirror/progress_counters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "fs/win/folder_overlap_win.h"
+#include "fs/win/win_folder_overlap.h"
 
 #include <windows.h>
 

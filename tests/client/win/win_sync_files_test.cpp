@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "client/mirror/sync_files.h"
-#include "client/mirror/win/sync_files_win.h"
+#include "client/mirror/win/win_sync_files.h"
 #include "fs/win/find64.h"
 #include "fs/win/host_file_tools.h"
 #include "support/win/scratch_folder.h"

@@ -1,12 +1,12 @@
-#include "client/progress/win/installation_turn.h"
+#include "client/program/win/installation_turn.h"
 
 #include <chrono>
 #include <thread>
 
 #include "client/mirror/run_turn.h"
 #include "client/progress/win/progress_window.h"
-#include "client/start/client_config.h"
-#include "client/start/update_log.h"
+#include "client/start/update_decision.h"
+#include "client/core/update_log.h"
 #include "text/win/ansi.h"
 #include "winenv/win/com_init.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client/mirror/folder_scan.h"
-#include "client/progress/progress_counters.h"
+#include "client/mirror/progress_counters.h"
 
 enum class TSyncPhase { Scan, Copy, Delete, Wait };
 

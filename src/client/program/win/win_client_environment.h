@@ -1,7 +1,7 @@
 #pragma once
 // The client's view of the running Windows: files, own path, clock, installation, and the process's
 // state, which the environment is given and shares with the run modes.
-#include "client/start/client_environment.h"
+#include "client/core/client_environment.h"
 #include "fs/win/win_file_store.h"
 
 class TWinClientEnvironment final : public IClientEnvironment {

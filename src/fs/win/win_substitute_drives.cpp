@@ -1,4 +1,4 @@
-#include "fs/win/substitute_drives_win.h"
+#include "fs/win/win_substitute_drives.h"
 
 #include "fs/win/win_drive_system.h"
 

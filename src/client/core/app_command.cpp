@@ -1,4 +1,4 @@
-#include "client/start/app_command.h"
+#include "client/core/app_command.h"
 
 #include "text/text.h"
 

@@ -1,9 +1,9 @@
-#include "client/start/win/win_run_modes.h"
+#include "client/program/win/win_run_modes.h"
 
 #include "client/start/win/launch_client.h"
 #include "text/win/ansi.h"
 #include "ui/win/error_box.h"
-#include "client/progress/win/progress_window.h"
+#include "client/program/win/progress_run.h"
 #include "client/install/win/setup_dialog.h"
 #include "fs/shared_file_names.h"
 

@@ -1,6 +1,6 @@
-#include "client/start/start_lines.h"
+#include "client/install/start_lines.h"
 
-#include "client/start/client_ini_layout.h"
+#include "client/core/client_ini_layout.h"
 #include "process/command_line_quoting.h"
 #include "fs/shared_file_names.h"
 
@@ -91,7 +91,7 @@ std::optional<TBatchValue> UncarriedBatchValue(const TClientBatch& batch) {
 
 std::optional<std::string> BuildClientBatch(const TClientBatch& batch, ICurrentFolders& folders) {
   const std::string client = batch.TargetDir + "\\" + SharedFile::ClientProgram;
-  const std::string previous = batch.TargetDir + "\\KvelaClient.UPD_OLD";
+  const std::string previous = ChangeExt(client, SharedFile::OldProgramExt);
   std::vector<std::string> lines = {
       "@echo off",
       EscapeBatchLine("echo Podpora lokalniho klienta Kvely, v1.0  " + OneLine(batch.CopyrightNotice)),

@@ -4,7 +4,7 @@
 // setup dialog and the launchers. Tests give each case an instance of its own.
 #include <string>
 
-#include "client/start/start_trace.h"
+#include "client/core/start_trace.h"
 
 struct TClientState {
   TClientState() = default;

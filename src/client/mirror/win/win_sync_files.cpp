@@ -1,4 +1,4 @@
-#include "client/mirror/win/sync_files_win.h"
+#include "client/mirror/win/win_sync_files.h"
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 #include "fs/win/write_out.h"
 #include "fs/win/file_facts.h"
 #include "fs/win/file_ops.h"
-#include "fs/win/folder_overlap_win.h"
-#include "fs/win/substitute_drives_win.h"
+#include "fs/win/win_folder_overlap.h"
+#include "fs/win/win_substitute_drives.h"
 #include "paths/long_path.h"
 #include "paths/paths.h"
 #include "text/win/ansi.h"

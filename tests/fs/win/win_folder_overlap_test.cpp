@@ -1,6 +1,6 @@
 // Whether the mirror and the network folder overlap, told on real folders: by their texts, by their
 // real locations behind links, and by the identity of the folders above them.
-#include "fs/win/folder_overlap_win.h"
+#include "fs/win/win_folder_overlap.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "client/start/win/sync_launcher.h"
+#include "client/program/win/sync_launcher.h"
 
 #include "client/start/win/launch_client.h"
 

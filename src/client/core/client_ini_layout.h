@@ -4,6 +4,7 @@
 #include <string>
 
 #include "paths/paths.h"
+#include "text/date_time.h"
 
 namespace ClientIni {
 
@@ -60,4 +61,10 @@ inline constexpr const char* BinFolderName = "BIN";
 // AddBackslash of the local folder followed by BinFolderName.
 [[nodiscard]] inline std::string BinDirOf(const std::string& localDir) {
   return AddBackslash(localDir) + BinFolderName;
+}
+
+// The day of `now` as the last check (ClientIni::CheckKey) records it: a start whose stored check
+// differs from today's updates.
+[[nodiscard]] inline std::string CheckStampOf(const TLocalTime& now) {
+  return FormatDatePicture(ClientIni::CheckDatePicture, now);
 }

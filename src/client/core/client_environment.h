@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/start/client_state.h"
+#include "client/core/client_state.h"
 #include "text/date_time.h"
 #include "fs/file_store.h"
 #include "fs/write_access.h"

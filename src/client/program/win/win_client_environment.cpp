@@ -1,4 +1,4 @@
-#include "client/start/win/win_client_environment.h"
+#include "client/program/win/win_client_environment.h"
 
 #include "client/install/win/install_client.h"
 #include "fs/win/file_facts.h"

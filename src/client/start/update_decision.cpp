@@ -1,60 +1,17 @@
-#include "client/start/client_config.h"
+#include "client/start/update_decision.h"
 
 #include <optional>
 
-#include "client/start/app_command.h"
-#include "client/start/client_ini_layout.h"
-#include "client/start/update_log.h"
+#include "client/core/app_command.h"
+#include "client/core/config_file.h"
+#include "client/core/client_ini_layout.h"
+#include "client/core/update_log.h"
 #include "config/config.h"
 #include "paths/paths.h"
 #include "fs/shared_file_names.h"
 #include "text/text.h"
 #include "text/text_file.h"
 #include "text/text_lines.h"
-
-namespace {
-
-// The fallback lies in a folder that any user of the machine may create first; its file is taken
-// only when nobody but its owner (the running user, the administrators or the system) may write it.
-// Otherwise the start behaves as if there were no configuration, and the log says why.
-bool FallbackTrusted(IClientEnvironment& env, const std::string& path) {
-  const TWriteAccessFacts facts = env.WriteAccessFacts(path);
-  const TWriteJudgement judgement = JudgeWriteAccess(facts);
-  switch (judgement.Trust) {
-    case TWriteTrust::Trusted:
-      return true;
-    case TWriteTrust::Unreadable:
-      WriteUpdateLog(env, "Configuration not used, its owner and access cannot be read: " + LogValue(path) + " <> " +
-                              LogValue(env.SystemMessage(facts.Error)));
-      return false;
-    case TWriteTrust::ForeignOwner:
-      WriteUpdateLog(env, "Configuration not used, owned by another user: " + LogValue(path) + " <> " +
-                              LogValue(judgement.Who));
-      return false;
-    case TWriteTrust::OthersMayWrite:
-      WriteUpdateLog(env, "Configuration not used, others may write it: " + LogValue(path) + " <> " +
-                              LogValue(facts.NoAccessList ? "everyone, no access list" : judgement.Who));
-      return false;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::string ConfigFileName(IClientEnvironment& env) {
-  TClientState& state = env.State();
-  std::string& remembered = state.ClientIniPath;
-  std::string path = remembered.empty() ? ChangeExt(env.OwnProgramPath(), ClientIni::Extension) : remembered;
-  if (!state.FallbackRefused && !env.FileExists(path) && env.FileExists(ClientIni::FallbackPath)) {
-    if (FallbackTrusted(env, ClientIni::FallbackPath)) {
-      path = ClientIni::FallbackPath;
-      remembered = path;
-    } else {
-      state.FallbackRefused = true;
-    }
-  }
-  return path;
-}
 
 namespace {
 
@@ -83,10 +40,8 @@ std::string FirstText(const std::vector<std::string>& lines) {
   return {};
 }
 
-std::string Quoted(const std::string& value) { return "\"" + value + "\""; }
-
 std::string TwoValues(const char* leadIn, const std::string& first, const std::string& second) {
-  return leadIn + Quoted(first) + " <> " + Quoted(second);
+  return leadIn + LogValue(first) + " <> " + LogValue(second);
 }
 
 // A setting that is a whole number from 0 to `most`; anything else (empty, a sign, letters, too
@@ -178,7 +133,7 @@ TDecision Decide(IClientEnvironment& env, const TClientSetup& setup, const TStor
   // side by side: whatever else is found, only an update makes the mirror whole again.
   if (!stored.Unfinished.empty()) {
     decision.Result = UpdateNeeded;
-    decision.Reasons.push_back("Unfinished Update: " + Quoted(stored.Unfinished));
+    decision.Reasons.push_back("Unfinished Update: " + LogValue(stored.Unfinished));
   }
   // While a marker exists it alone decides: no daily update, no other check.
   if (!setup.MarkerText.empty()) {
@@ -192,7 +147,7 @@ TDecision Decide(IClientEnvironment& env, const TClientSetup& setup, const TStor
 
   // The marker is gone: forget it, so that a new marker with the same text counts again.
   decision.ForgetMarker = !stored.Marker.empty();
-  const std::string today = FormatDatePicture(ClientIni::CheckDatePicture, env.Now());
+  const std::string today = CheckStampOf(env.Now());
   if (stored.Check != today) {
     decision.Result = UpdateNeeded;
     decision.Reasons.push_back(TwoValues("Daily Update: ", stored.Check, today));
@@ -207,7 +162,7 @@ TDecision Decide(IClientEnvironment& env, const TClientSetup& setup, const TStor
     const std::string programPath = BinDirOf(setup.LocalDir) + "\\" + program;
     if (!env.FileExists(programPath)) {
       decision.Result = UpdateNeeded;
-      decision.Reasons.push_back("KvelaGen missing: " + Quoted(programPath));
+      decision.Reasons.push_back("KvelaGen missing: " + LogValue(programPath));
     }
   }
   return decision;

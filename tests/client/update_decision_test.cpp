@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "client/start/client_config.h"
+#include "client/start/update_decision.h"
+
 #include <functional>
 
+#include "client/mirror/sync_dates.h"
 #include "fake_client_environment.h"
 #include "support/fake_text_coding.h"
 #include "text/date_time.h"
@@ -51,6 +53,28 @@ TEST_F(ClientConfigTest, UpToDateReadsEverythingAndLogsNothing) {
   EXPECT_EQ(setup.SkipList, (std::vector<std::string>{"Temp", "Data\\Old"}));
   EXPECT_FALSE(env.store.Has(Log));
   EXPECT_TRUE(env.installs.empty());
+}
+
+// The day a run records is the day the next start compares with its own: later on the same day
+// the start is up to date, from the next day on it updates.
+TEST_F(ClientConfigTest, TheDayARunRecordsIsTheDayTheNextStartCompares) {
+  const struct {
+    const char* name;
+    TLocalTime next;
+    int decision;
+  } cases[] = {
+      {"the same day, later", {2026, 12, 15, 23, 59, 59, 0}, UpToDate},
+      {"the next day", {2026, 12, 16, 0, 0, 0, 0}, UpdateNeeded},
+      {"a year later on the same date", {2027, 12, 15, 9, 30, 5, 0}, UpdateNeeded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.PutFile(Ini, IniText("", "2026-11-30", SkipText));
+    env.now = {2026, 12, 15, 6, 0, 0, 0};
+    SaveUpdateDates(env, Net, "");
+    env.now = c.next;
+    EXPECT_EQ(Decide(), c.decision);
+  }
 }
 
 TEST_F(ClientConfigTest, EachReasonIsLoggedWithItsValues) {

@@ -1,4 +1,4 @@
-#include "client/start/update_log.h"
+#include "client/core/update_log.h"
 
 #include "paths/paths.h"
 #include "text/text_lines.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "client/mirror/sync_run.h"
-#include "client/start/client_environment.h"
+#include "client/core/client_environment.h"
 #include "fs/win/lock_file.h"
 
 class TProgressWindow;

@@ -1,10 +1,12 @@
 #pragma once
-// The client configuration KvelaClient.ini and the decision whether the local copy needs an update.
+// The decision whether the local copy needs an update, from the client configuration KvelaClient.ini
+// and the network folder's marker and skip list.
 #include <string>
 #include <vector>
 
-#include "client/start/client_environment.h"
-#include "client/start/client_ini_layout.h"
+#include "client/core/client_environment.h"
+#include "client/core/config_file.h"
+#include "client/core/client_ini_layout.h"
 
 // Decisions of LoadClientConfig.
 constexpr int NotConfigured = -1;
@@ -30,12 +32,6 @@ struct TClientSetup {
   int Listings = 0;
   int Copies = 0;
 };
-
-// The configuration file: the state's ClientIniPath, else the program's path with extension "ini";
-// when nothing is there but C:\KvelaClient\KvelaClient.ini exists, that one (remembered in
-// ClientIniPath) if no user but its owner may write it; a refusal is logged and remembered in
-// FallbackRefused.
-[[nodiscard]] std::string ConfigFileName(IClientEnvironment& env);
 
 // Reads the configuration and the network folder's marker and skip list, logs each reason for an
 // update, installs the client when its BIN folder is missing, and returns the decision.

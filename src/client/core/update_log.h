@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "client/start/client_environment.h"
+#include "client/core/client_environment.h"
 
 // Appends "dd.mm.yyyy hh:mm:ss | text" to the update log next to the program (extension "log").
 // A log above 10 MiB first loses the older half of its lines. Failures are not reported.

@@ -1,4 +1,4 @@
-#include "client/progress/sync_view.h"
+#include "client/mirror/sync_view.h"
 
 const char* PhaseText(TSyncPhase phase) noexcept {
   switch (phase) {
