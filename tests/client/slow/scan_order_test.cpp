@@ -50,8 +50,8 @@ Snapshot Scan(const std::wstring& local, const std::wstring& network, std::size_
     std::string line = Utf8(content.NetworkDir()) + ":";
     for (int32_t i = 0; i < content.Count(); ++i) {
       const TSearchRec64& rec = content.Item(i).Rec;
-      line += " " + Utf8(rec.WideName) + "=" + std::to_string(static_cast<int>(content.GetState(i))) + "/" +
-              std::to_string(rec.Size64);
+      line.append(" ").append(Utf8(rec.WideName)).append("=");
+      line.append(std::to_string(static_cast<int>(content.GetState(i)))).append("/").append(std::to_string(rec.Size64));
     }
     snapshot.Folders.push_back(line);
   }
