@@ -91,20 +91,33 @@ void BuildTree(const std::wstring& network, const std::wstring& local) {
   }
 }
 
-TEST(SlowShareScan, ListingsSideBySideLeaveTheSnapshotOfASerialScan) {
-  const SlowShare share;
-  ASSERT_TRUE(share.Problem().empty()) << share.Problem();
-  const ScratchFolder scratch(L"kvela-slow-order");
-  const std::wstring local = scratch.Join(L"BIN");
-  BuildTree(share.Served(L"order"), local);
+// The tree on the share (without paying the link) and its mirror in a scratch folder.
+class SlowShareScan : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(share_.Problem().empty()) << share_.Problem();
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::wstring name(test.begin(), test.end());  // an ASCII name
+    network_ = share_.Unc(name);
+    served_ = share_.Served(name);
+    BuildTree(served_, local_);
+  }
 
-  const Snapshot serial = Scan(local, share.Unc(L"order"), 1);
+  SlowShare share_;
+  ScratchFolder scratch_{L"kvela-slow-scan"};
+  std::wstring local_ = scratch_.Join(L"BIN");
+  std::wstring network_, served_;
+};
+
+TEST_F(SlowShareScan, ListingsSideBySideLeaveTheSnapshotOfASerialScan) {
+  const std::wstring& local = local_;
+  const Snapshot serial = Scan(local, network_, 1);
   ASSERT_EQ(serial.Folders.size(), 1u + 6u + 24u);
   ASSERT_TRUE(serial.Failures.empty()) << testing::PrintToString(serial.Failures);
   ASSERT_FALSE(serial.Deletions.empty());
   for (const std::size_t inFlight : {std::size_t{8}, std::size_t{32}}) {
     SCOPED_TRACE(inFlight);
-    const Snapshot parallel = Scan(local, share.Unc(L"order"), inFlight);
+    const Snapshot parallel = Scan(local, network_, inFlight);
     EXPECT_EQ(parallel.Folders, serial.Folders);
     EXPECT_EQ(parallel.Deletions, serial.Deletions);
     EXPECT_EQ(parallel.Failures, serial.Failures);
@@ -112,27 +125,23 @@ TEST(SlowShareScan, ListingsSideBySideLeaveTheSnapshotOfASerialScan) {
   }
 }
 
-TEST(SlowShareScan, FoldersThatVanishDuringTheScanFailAndDeleteNothing) {
-  const SlowShare share;
-  ASSERT_TRUE(share.Problem().empty()) << share.Problem();
-  const ScratchFolder scratch(L"kvela-slow-vanish");
-  const std::wstring local = scratch.Join(L"BIN");
-  BuildTree(share.Served(L"vanish"), local);
-  const Snapshot steady = Scan(local, share.Unc(L"vanish"), 1);
+TEST_F(SlowShareScan, FoldersThatVanishDuringTheScanFailAndDeleteNothing) {
+  const std::wstring& local = local_;
+  const Snapshot steady = Scan(local, network_, 1);
 
   // Once the scan has shown the first folder's files, two folders further on go from the share.
   const std::vector<std::wstring> gone = {L"Modul5", L"Modul3\\\u010c\u00e1st2"};
   CountedProgress progress;
   progress.AtPath = 5;
   progress.AtPathDo = [&] {
-    for (const std::wstring& folder : gone) EXPECT_TRUE(DeleteTree(share.Served(L"vanish\\" + folder)));
+    for (const std::wstring& folder : gone) EXPECT_TRUE(DeleteTree(served_ + L"\\" + folder));
   };
-  const Snapshot view = Scan(local, share.Unc(L"vanish"), 8, progress);
+  const Snapshot view = Scan(local, network_, 8, progress);
   ASSERT_FALSE(view.Failures.empty()) << "no folder was seen to vanish";
   EXPECT_TRUE(view.Deletions.empty()) << testing::PrintToString(view.Deletions);
   for (const std::string& failure : view.Failures) {
     const bool known = std::any_of(gone.begin(), gone.end(), [&](const std::wstring& folder) {
-      return failure.starts_with(Utf8(share.Unc(L"vanish\\" + folder)));
+      return failure.starts_with(Utf8(network_ + L"\\" + folder));
     });
     EXPECT_TRUE(known) << failure;
   }
