@@ -132,6 +132,7 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
     bool LocalLinked;
     bool NetworkLinked;
     std::size_t Depth;
+    bool Skipped = false;  // by the skip list: counted, never listed
   };
   // Relative paths for the skip list start below the folder the scan starts from, which may be
   // NetworkRoot in its exact platform form (a prefix in front, "/" made "\\").
@@ -159,8 +160,7 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
       // waits for the scan's decision whether to follow it.
       std::vector<TFolderPair> upcoming;
       for (auto it = pending.rbegin(); it != pending.rbegin() + static_cast<std::ptrdiff_t>(newSubfolders); ++it) {
-        if (it->NetworkLinked || it->Depth > DepthLimit || requested >= ListingLimit) continue;
-        if (IsSkippedAnsi(files_.AnsiPath(it->Network))) continue;
+        if (it->NetworkLinked || it->Skipped || it->Depth > DepthLimit || requested >= ListingLimit) continue;
         upcoming.push_back({it->Network, it->Local, it->LocalLinked});
         ++requested;
       }
@@ -180,13 +180,16 @@ void TFolderScan::ScanFolder(const std::wstring& localDir, const std::wstring& n
       continue;
     }
     ++listings;
+    if (pair.Skipped) continue;
     subfolders.clear();
     ScanPair({pair.Network, pair.Local, pair.LocalLinked}, ahead ? &*ahead : nullptr, subfolders);
     const std::wstring localBase = AddBackslashW(pair.Local);
     const std::wstring networkBase = AddBackslashW(pair.Network);
     for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
-      pending.push_back({localBase + it->Name, networkBase + it->Name, it->LocalLinked, it->NetworkLinked,
-                         pair.Depth + 1});
+      std::wstring network = networkBase + it->Name;
+      const bool skipped = IsSkippedAnsi(files_.AnsiPath(network));
+      pending.push_back({localBase + it->Name, std::move(network), it->LocalLinked, it->NetworkLinked, pair.Depth + 1,
+                         skipped});
     }
     newSubfolders = subfolders.size();
   }
@@ -230,7 +233,6 @@ bool TFolderScan::MayFollowLink(const std::wstring& networkDir) {
 }
 
 void TFolderScan::ScanPair(const TFolderPair& pair, TPairListings* ahead, std::vector<TSubfolder>& subfolders) {
-  if (IsSkippedAnsi(files_.AnsiPath(pair.Network))) return;
   TDirContent& content = DirContents.emplace_back(pair.Local, pair.Network, pair.LocalLinked);
   const std::wstring& networkDir = pair.Network;
 

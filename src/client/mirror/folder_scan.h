@@ -143,8 +143,8 @@ private:
   // share and to no folder the scan has entered through a link. Each folder is entered at most once,
   // so links cannot make the scan go round.
   [[nodiscard]] bool MayFollowLink(const std::wstring& networkDir);
-  // Scans one folder pair, listed through `ahead` when there is one; appends the network
-  // subfolders to subfolders.
+  // Scans one folder pair that the skip list keeps, listed through `ahead` when there is one;
+  // appends the network subfolders to subfolders.
   void ScanPair(const TFolderPair& pair, TPairListings* ahead, std::vector<TSubfolder>& subfolders);
   [[nodiscard]] bool IsSkippedAnsi(const std::string& networkDirAnsi) const;
   // Takes out of the listing every entry whose name the file system takes for another's, and

@@ -110,14 +110,13 @@ protected:
 };
 
 TEST_F(SlowShareScan, ListingsSideBySideLeaveTheSnapshotOfASerialScan) {
-  const std::wstring& local = local_;
-  const Snapshot serial = Scan(local, network_, 1);
+  const Snapshot serial = Scan(local_, network_, 1);
   ASSERT_EQ(serial.Folders.size(), 1u + 6u + 24u);
   ASSERT_TRUE(serial.Failures.empty()) << testing::PrintToString(serial.Failures);
   ASSERT_FALSE(serial.Deletions.empty());
   for (const std::size_t inFlight : {std::size_t{8}, std::size_t{32}}) {
     SCOPED_TRACE(inFlight);
-    const Snapshot parallel = Scan(local, network_, inFlight);
+    const Snapshot parallel = Scan(local_, network_, inFlight);
     EXPECT_EQ(parallel.Folders, serial.Folders);
     EXPECT_EQ(parallel.Deletions, serial.Deletions);
     EXPECT_EQ(parallel.Failures, serial.Failures);
@@ -126,8 +125,7 @@ TEST_F(SlowShareScan, ListingsSideBySideLeaveTheSnapshotOfASerialScan) {
 }
 
 TEST_F(SlowShareScan, FoldersThatVanishDuringTheScanFailAndDeleteNothing) {
-  const std::wstring& local = local_;
-  const Snapshot steady = Scan(local, network_, 1);
+  const Snapshot steady = Scan(local_, network_, 1);
 
   // Once the scan has shown the first folder's files, two folders further on go from the share.
   const std::vector<std::wstring> gone = {L"Modul5", L"Modul3\\\u010c\u00e1st2"};
@@ -136,7 +134,7 @@ TEST_F(SlowShareScan, FoldersThatVanishDuringTheScanFailAndDeleteNothing) {
   progress.AtPathDo = [&] {
     for (const std::wstring& folder : gone) EXPECT_TRUE(DeleteTree(served_ + L"\\" + folder));
   };
-  const Snapshot view = Scan(local, network_, 8, progress);
+  const Snapshot view = Scan(local_, network_, 8, progress);
   ASSERT_FALSE(view.Failures.empty()) << "no folder was seen to vanish";
   EXPECT_TRUE(view.Deletions.empty()) << testing::PrintToString(view.Deletions);
   for (const std::string& failure : view.Failures) {
